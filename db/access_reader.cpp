@@ -244,25 +244,38 @@ std::string_view MemoBytes(const RawValue& v, std::string& chain) {
 
 bool IsJet3(const MdbHandle* mdb) { return mdb->f->jet_version == MDB_VER_JET3; }
 
-std::string TextOf(const RawValue& v, TUnmappableForm form) {
-    std::string out;
-    if (v.col->col_type == MDB_MEMO) {
-        std::string chain;
-        const std::string_view bytes = MemoBytes(v, chain);
-        if (IsJet3(v.mdb)) {
-            if (bytes.data() == chain.data()) return chain;
-            return std::string(bytes);
-        }
-        out.reserve(bytes.size() / 2 + 16);
-        DecodeJet4Text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), form, out);
-        return out;
+// The stored bytes of a text or memo value: a view of the row, of the page
+// that holds it or of `chain` (see MemoBytes).
+std::string_view StoredText(const RawValue& v, std::string& chain) {
+    if (v.col->col_type == MDB_MEMO) return MemoBytes(v, chain);
+    return {reinterpret_cast<const char*>(v.data), v.length};
+}
+
+// Jet 3 text is 8-bit text already; Jet 4 text is decoded.
+std::string DecodedText(const RawValue& v, std::string_view bytes, std::string& chain, TUnmappableForm form) {
+    if (IsJet3(v.mdb)) {
+        if (bytes.data() == chain.data()) return std::move(chain);
+        return std::string(bytes);
     }
-    if (IsJet3(v.mdb)) return std::string(reinterpret_cast<const char*>(v.data), v.length);
-    out.reserve(v.length / 2 + 8);
-    DecodeJet4Text(v.data, v.length, form, out);
+    std::string out;
+    out.reserve(bytes.size() / 2 + 16);
+    DecodeJet4Text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), form, out);
     return out;
 }
 
+std::string TextOf(const RawValue& v, TUnmappableForm form) {
+    std::string chain;
+    return DecodedText(v, StoredText(v, chain), chain, form);
+}
+
+TEntryText EntryTextOf(const RawValue& v) {
+    std::string chain;
+    const std::string_view bytes = StoredText(v, chain);
+    const TTextKind kind = IsJet3(v.mdb) ? ClassifyText(bytes)
+                                         : ClassifyJet4Text(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                            bytes.size());
+    return {DecodedText(v, bytes, chain, UnmappableFormFor(kind)), kind};
+}
 
 class TMdbTableCursor : public TTableCursor {
 public:
@@ -286,6 +299,7 @@ public:
     bool IsNull(int column) const override { return Value(column).length == 0; }
     int32_t AsInteger(int column) const override;
     std::string AsString(int column, TUnmappableForm form) const override;
+    TEntryText AsEntryText(int column) const override;
 
 private:
     RawValue Value(int column) const {
@@ -343,6 +357,14 @@ std::string TMdbTableCursor::AsString(int column, TUnmappableForm form) const {
     }
     throw Error("The database is damaged: a value of column '" + std::string(v.col->name) +
                 "' is too short for its type.");
+}
+
+TEntryText TMdbTableCursor::AsEntryText(int column) const {
+    const RawValue v = Value(column);
+    if (v.data && (v.col->col_type == MDB_TEXT || v.col->col_type == MDB_MEMO)) return EntryTextOf(v);
+    std::string text = AsString(column, TUnmappableForm::RtfEscape);
+    const TTextKind kind = ClassifyText(text);
+    return {std::move(text), kind};
 }
 
 int32_t TMdbTableCursor::AsInteger(int column) const {
@@ -669,6 +691,8 @@ bool TAccessField::IsNull() const { return table_->impl().Row().IsNull(column_);
 std::string TAccessField::AsString(TUnmappableForm form) const {
     return table_->impl().Row().AsString(column_, form);
 }
+
+TEntryText TAccessField::AsEntryText() const { return table_->impl().Row().AsEntryText(column_); }
 
 int32_t TAccessField::AsInteger() const { return table_->impl().Row().AsInteger(column_); }
 

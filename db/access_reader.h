@@ -13,13 +13,17 @@
 // Strings come out as Windows-1252 bytes. A character Windows-1252 lacks is
 // kept, not turned into "?": in an entry text it becomes the RTF escape
 // \uNNNN? (which the text passes later turn into a character reference), in
-// an entry name ("Topic", "Title") the character reference &#NNNN; itself.
+// an entry name ("Topic", "Title") and in an HTML entry text the character
+// reference &#NNNN; itself. Whether an entry text is RTF, HTML or plain text
+// is decided on the text as stored (text_kind.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "db/text_kind.h"
 
 namespace tovra {
 
@@ -28,6 +32,20 @@ enum class TUnmappableForm {
     RtfEscape,         // \uNNNN?  (entry texts)
     CharacterReference  // &#NNNN;  (entry names)
 };
+
+// An entry text in 8-bit form and the kind of text it holds. An HTML text
+// carries the characters Windows-1252 lacks as character references (which
+// its translation decodes like any other), RTF and plain text as RTF escapes.
+struct TEntryText {
+    std::string text;
+    TTextKind kind = TTextKind::Plain;
+};
+
+// The form in which a text of that kind carries the characters
+// Windows-1252 lacks.
+inline TUnmappableForm UnmappableFormFor(TTextKind kind) {
+    return kind == TTextKind::Html ? TUnmappableForm::CharacterReference : TUnmappableForm::RtfEscape;
+}
 
 // The kind of file a connection has open. The table layouts of e-Sword's
 // modules differ between the two.
@@ -85,6 +103,10 @@ public:
     // numbers read as their decimal text. A SQLite binary value (the sign of
     // an encrypted module) fails with an error that says so.
     std::string AsString(TUnmappableForm form = TUnmappableForm::RtfEscape) const;
+    // The value as an entry text: its kind decided on the value as stored,
+    // then turned into Windows-1252 text in the form of that kind. A value
+    // that is no text (a number) is plain text; NULL is "".
+    TEntryText AsEntryText() const;
     bool IsNull() const;
     const std::string& Name() const { return name_; }
 

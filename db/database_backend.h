@@ -26,6 +26,7 @@ public:
     virtual bool IsNull(int column) const = 0;
     virtual int32_t AsInteger(int column) const = 0;
     virtual std::string AsString(int column, TUnmappableForm form) const = 0;
+    virtual TEntryText AsEntryText(int column) const = 0;
 };
 
 // One open database file. Cursors it hands out must be destroyed before it.

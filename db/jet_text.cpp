@@ -176,6 +176,49 @@ void DecodeJet4Text(const unsigned char* p, size_t n, TUnmappableForm form, std:
     enc.AppendUcs2(p, n, form, out);
 }
 
+namespace {
+
+// Feeds UTF-16 little-endian units to the scanner until it knows the text is
+// RTF; units that are no markup are skipped while it waits for some.
+void FeedUcs2(TTextKindScanner& scanner, const unsigned char* p, size_t bytes) {
+    for (size_t i = 0; i + 1 < bytes && !scanner.IsRtf(); i += 2) {
+        const char16_t unit = static_cast<char16_t>(p[i] | p[i + 1] << 8);
+        if (unit >= 0x80) {
+            if (!scanner.Idle()) scanner.Feed('\x80');
+            continue;
+        }
+        const char c = static_cast<char>(unit);
+        if (scanner.Idle() && c != '\\' && c != '{' && c != '<' && c != '>' && c != '&') continue;
+        scanner.Feed(c);
+    }
+}
+
+}  // namespace
+
+TTextKind ClassifyJet4Text(const unsigned char* p, size_t n) {
+    TTextKindScanner scanner;
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        bool compressed = true;
+        for (size_t i = 2; i < n && !scanner.IsRtf();) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                // One-byte characters up to the next switch.
+                for (; i < n && p[i] != 0 && !scanner.IsRtf(); ++i)
+                    scanner.Feed(p[i] < 0x80 ? static_cast<char>(p[i]) : '\x80');
+            } else {
+                if (i + 1 >= n) break;
+                FeedUcs2(scanner, p + i, 2);
+                i += 2;
+            }
+        }
+        return scanner.Kind();
+    }
+    FeedUcs2(scanner, p, n);
+    return scanner.Kind();
+}
+
 void AppendAnsiCharacter(char32_t codePoint, TUnmappableForm form, std::string& out) {
     Encoder().Append(codePoint, form, out);
 }

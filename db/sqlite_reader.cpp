@@ -17,7 +17,7 @@
 // order, the order in which they are stored. Values keep SQLite's storage
 // classes: text is UTF-8 and goes to Windows-1252 the way the Access backend
 // sends its names (characters the code page lacks in the caller's form,
-// malformed UTF-8 as U+FFFD); integers and reals read as their decimal text;
+// malformed UTF-8 as U+FFFD; an entry text is classified on its UTF-8); integers and reals read as their decimal text;
 // a binary value where text belongs is what e-Sword's encrypted modules
 // store, and fails the reading with an error that says so.
 #include "db/sqlite_reader.h"
@@ -180,6 +180,20 @@ public:
             default:
                 throw BinaryValue(column);
         }
+    }
+
+    TEntryText AsEntryText(int column) const override {
+        if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) {
+            std::string text = AsString(column, TUnmappableForm::RtfEscape);
+            const TTextKind kind = ClassifyText(text);
+            return {std::move(text), kind};
+        }
+        const unsigned char* text = sqlite3_column_text(stmt_, column);
+        if (!text) throw Error("Out of memory reading table " + Quoted(tableName_) + ".");
+        const int bytes = sqlite3_column_bytes(stmt_, column);
+        const TTextKind kind =
+            ClassifyText(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+        return {ToAnsi(text, bytes, UnmappableFormFor(kind)), kind};
     }
 
 private:
