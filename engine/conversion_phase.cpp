@@ -2,6 +2,7 @@
 // thread and a worker, and checked against the list styles they started from.
 #include "engine/conversion_phase.h"
 
+#include "engine/entry_rtf.h"
 #include "engine/entry_workspace.h"
 #include "platform/worker_ring.h"
 
@@ -82,9 +83,10 @@ void TEntryConverter::ConvertEntry(ModuleKind kind, Entry& entry, bool removeFon
                                    bool& hasFootnotes, const std::function<void(const Entry&)>& onConverted) {
     if (kind == ModuleKind::Unknown) return;
     const bool handedOn = onConverted && kind != ModuleKind::Bible;
-    if (IsBlankText(entry.text)) {
-        // A blank entry stays as it is and gives no page.
-        if (handedOn) std::string().swap(entry.text);
+    if (IsBlankEntry(entry)) {
+        // A blank entry stays as it is and gives no page; an HTML text
+        // without visible characters is left out as blank.
+        if (handedOn || entry.form == EntryForm::Html) std::string().swap(entry.text);
         return;
     }
     try {
@@ -92,7 +94,7 @@ void TEntryConverter::ConvertEntry(ModuleKind kind, Entry& entry, bool removeFon
         Job& job = Batch()[batchCount_];
         job.bible = kind == ModuleKind::Bible;
         job.entry.name.assign(entry.name);
-        job.rtf.assign(entry.text);
+        EntryRtf(entry, job.rtf);
         job.removeFonts = removeFonts;
         job.target = handedOn ? nullptr : &entry;
         job.onConverted = handedOn ? onConverted : nullptr;

@@ -17,7 +17,7 @@ const Entry& EntryList::At(long long index) const {
 }
 
 Entry& EntryList::Append(std::string name) {
-    entries_.push_back(Entry{std::move(name), {}});
+    entries_.push_back(Entry{std::move(name), {}, EntryForm::Rtf, {}});
     return entries_.back();
 }
 

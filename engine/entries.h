@@ -2,11 +2,27 @@
 // are put in joined form and judged blank.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 
+#include "richtext/html_to_rtf.h"
+
 namespace tovra {
+
+// What an entry's text holds, which decides the RTF it is converted from
+// (entry_rtf.h).
+enum class EntryForm : uint8_t {
+    // RTF, or plain text read as RTF.
+    Rtf,
+    // HTML, translated into the RTF document of the same content.
+    Html,
+    // The RTF of notes merged into one verse, at least one of them HTML
+    // (whose RTF body stands in its place): read inside the document header
+    // of HTML texts, with `colours` after its sixteen.
+    HtmlNotes,
+};
 
 // An entry's text is held joined: its lines, each followed by CR LF ("" for
 // none), so that it passes from reading through conversion to output
@@ -15,6 +31,8 @@ namespace tovra {
 struct Entry {
     std::string name;
     std::string text;
+    EntryForm form = EntryForm::Rtf;
+    THtmlColours colours;  // of HtmlNotes only
 
     // Sets the text to `joined`, or to `raw` in joined form, in a buffer
     // that is not much larger than the text: the texts of every entry of a

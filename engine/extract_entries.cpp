@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/entry_rtf.h"
 #include "engine/verse_entries.h"
 #include "platform/ascii.h"
 #include "platform/error.h"
@@ -26,10 +27,10 @@ void ReadNamedEntries(TAccessTable& table, const std::string& tableName, const s
                       const std::function<void(Entry&)>& onEntry) {
     table.Open(tableName);
     while (!table.Eof()) {
-        std::string text = table.FieldByName(textField).AsString(TUnmappableForm::RtfEscape);
+        TEntryText text = table.FieldByName(textField).AsEntryText();
         std::string name = table.FieldByName(nameField).AsString(TUnmappableForm::CharacterReference);
         Entry& entry = entries.Append(std::move(name));
-        entry.TakeText(std::move(text));
+        TakeEntryText(entry, std::move(text));
         if (onEntry) onEntry(entry);
         table.Next();
     }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <utility>
 
+#include "engine/entry_rtf.h"
 #include "refbible/module.h"
 
 namespace tovra {
@@ -48,9 +49,6 @@ private:
     const TAccessField* field_ = nullptr;
 };
 
-// New text = the entry's text, then `comments`, in joined form.
-void AppendToEntry(Entry& entry, const std::string& comments) { AppendNormalizedText(comments, entry.text); }
-
 }  // namespace
 
 void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVerseFields& fields,
@@ -65,10 +63,10 @@ void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVe
         const int32_t chapter = chapterField->AsInteger();
         const int32_t verse = verseField->AsInteger();
         if (InBookRange(book)) {
-            std::string text = textField->AsString(TUnmappableForm::RtfEscape);
+            TEntryText text = textField->AsEntryText();
             if (static_cast<size_t>(book) > names.size()) throw EListError(book - 1);
             Entry& entry = entries.Append(FormatReference(names[static_cast<size_t>(book - 1)], chapter, verse));
-            entry.TakeText(std::move(text));
+            TakeEntryText(entry, std::move(text));
             if (onEntry) onEntry(entry);
         }
         table.Next();
@@ -91,8 +89,8 @@ void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable 
         if (kind == NoteTable::VerseNotes) {
             const int32_t verseId = verseField->AsInteger();
             if (verseId >= 1 && verseId <= kVerseIdCount) {
-                std::string comments = textField->AsString(TUnmappableForm::RtfEscape);
-                AppendToEntry(entries.At(verseId - 1), comments);
+                const TEntryText comments = textField->AsEntryText();
+                MergeNote(entries.At(verseId - 1), comments, false);
             }
         } else if (kind == NoteTable::VerseNotesByReference) {
             const int32_t book = bookField->AsInteger();
@@ -105,8 +103,8 @@ void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable 
                 int32_t foundBook = 0, foundChapter = 0, foundVerse = 0;
                 module.VerseLocation(ordinal, foundBook, foundChapter, foundVerse);
                 if (foundBook == book && foundChapter == chapter && foundVerse == verse) {
-                    std::string notes = textField->AsString(TUnmappableForm::RtfEscape);
-                    AppendToEntry(entries.At(ordinal - 1), notes);
+                    const TEntryText notes = textField->AsEntryText();
+                    MergeNote(entries.At(ordinal - 1), notes, false);
                 }
             }
         } else {
@@ -115,11 +113,9 @@ void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable 
             if (kind != NoteTable::BookNotes) chapter = chapterField->AsInteger();
             if (kind == NoteTable::Commentary) verse = verseField->AsInteger();
             if (InBookRange(book)) {
-                std::string comments = textField->AsString(TUnmappableForm::RtfEscape);
+                const TEntryText comments = textField->AsEntryText();
                 const int32_t ordinal = module.VerseOrdinal(book, chapter, verse);
-                Entry& entry = entries.At(static_cast<long long>(ordinal) - 1);
-                if (!IsBlankText(entry.text)) entry.text += "\\par\r\n";
-                AppendToEntry(entry, comments);
+                MergeNote(entries.At(static_cast<long long>(ordinal) - 1), comments, true);
             }
         }
         table.Next();
