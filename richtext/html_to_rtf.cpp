@@ -375,7 +375,8 @@ private:
         if (p < n_ && in_[p] == '?') return SkipToTagEnd(pos_);
         const bool end = p < n_ && in_[p] == '/';
         if (end) ++p;
-        if (p >= n_ || !IsLetter(in_[p])) return Literal('<');
+        // Without a ">" after it, no "<" starts a tag.
+        if (p >= n_ || !IsLetter(in_[p]) || lastGt_ == std::string_view::npos || p > lastGt_) return Literal('<');
         const size_t nameStart = p;
         while (p < n_ && !IsSpace(in_[p]) && in_[p] != '/' && in_[p] != '>') ++p;
         const TTag tag = TagOf(in_.substr(nameStart, p - nameStart));
