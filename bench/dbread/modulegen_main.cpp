@@ -1,38 +1,52 @@
-// tovra-modulegen OUTDIR [VERSIFICATION]: writes the full-size synthetic
-// modules bench-bible.bbl (31,102 verses), bench-dictionary.dct (14,000
-// entries), bench-topics.top (5,000 topics), bench-commentary.cmt (book,
-// chapter and 20,000 verse notes) and the SQLite Bible bench-bible.bblx (the
-// same 31,102 verses) into OUTDIR.
+// tovra-modulegen [--html] OUTDIR [VERSIFICATION]: writes the full-size
+// synthetic modules bench-bible.bbl (31,102 verses), bench-dictionary.dct
+// (14,000 entries), bench-topics.top (5,000 topics), bench-commentary.cmt
+// (book, chapter and 20,000 verse notes) and the SQLite Bible bench-bible.bblx
+// (the same 31,102 verses) into OUTDIR. With --html it writes e-Sword 11
+// SQLite modules whose texts are HTML instead: bench-bible-html.bblx (the
+// verses of bench-bible.bblx), bench-dictionary-html.dctx (14,000 entries)
+// and bench-commentary-html.cmtx (book, chapter and 20,000 verse notes).
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/dbread/synthetic_modules.h"
 #include "tools/mksqlite/sqlite_writer.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: tovra-modulegen OUTDIR [VERSIFICATION]\n");
+    const bool html = argc >= 2 && std::string(argv[1]) == "--html";
+    const int first = html ? 2 : 1;
+    if (argc - first < 1 || argc - first > 2) {
+        std::fprintf(stderr, "usage: tovra-modulegen [--html] OUTDIR [VERSIFICATION]\n");
         return 2;
     }
     using namespace tovra;
     try {
-        const std::filesystem::path dir = argv[1];
+        const std::filesystem::path dir = argv[first];
         std::filesystem::create_directories(dir);
-        const auto versification = bench::LoadVersification(argc == 3 ? argv[2] : bench::DefaultVersificationPath());
-        const struct {
+        const auto versification =
+            bench::LoadVersification(argc - first == 2 ? argv[first + 1] : bench::DefaultVersificationPath());
+        struct TModule {
             const char* name;
             mkmdb::TDatabaseDef db;
             bool sqlite;
-        } modules[] = {
-            {"bench-bible.bbl", bench::SyntheticBible(versification), false},
-            {"bench-dictionary.dct", bench::SyntheticDictionary(14000), false},
-            {"bench-topics.top", bench::SyntheticTopics(5000), false},
-            {"bench-commentary.cmt", bench::SyntheticCommentary(versification, 20000), false},
-            {"bench-bible.bblx", bench::SyntheticSqliteBible(versification), true},
         };
+        std::vector<TModule> modules;
+        if (html) {
+            modules.push_back({"bench-bible-html.bblx", bench::SyntheticHtmlBible(versification), true});
+            modules.push_back({"bench-dictionary-html.dctx", bench::SyntheticHtmlDictionary(14000), true});
+            modules.push_back(
+                {"bench-commentary-html.cmtx", bench::SyntheticHtmlCommentary(versification, 20000), true});
+        } else {
+            modules.push_back({"bench-bible.bbl", bench::SyntheticBible(versification), false});
+            modules.push_back({"bench-dictionary.dct", bench::SyntheticDictionary(14000), false});
+            modules.push_back({"bench-topics.top", bench::SyntheticTopics(5000), false});
+            modules.push_back({"bench-commentary.cmt", bench::SyntheticCommentary(versification, 20000), false});
+            modules.push_back({"bench-bible.bblx", bench::SyntheticSqliteBible(versification), true});
+        }
         for (const auto& m : modules) {
             const auto start = std::chrono::steady_clock::now();
             if (m.sqlite)

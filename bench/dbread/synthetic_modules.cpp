@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/ascii.h"
@@ -42,26 +43,45 @@ const char* const kWords[] = {
 
 std::string Word(TRandom& r) { return kWords[r.Below(static_cast<int>(std::size(kWords)))]; }
 
-std::string Sentence(TRandom& r, int words, bool markup) {
+// How the words of a Bible verse are marked up: not at all, in RTF as
+// Strong's-number Bibles store it, or in e-Sword's HTML for the same
+// content.
+enum class TVerseMarkup { None, Rtf, Html };
+
+std::string Sentence(TRandom& r, int words, TVerseMarkup markup) {
+    // A supplied word group in one of the two forms RTF Bibles use (which
+    // both become the same bracketed words) or in italics, Strong's numbers
+    // and note markers, by markup. Both markups draw the same numbers in
+    // expressions of the same shape, so that they give the same words.
+    static const char* const kSupplied[2][2] = {{"{\\i ", "{\\cf15\\i "}, {"<i>", "<i>"}};
+    static const char* const kSuppliedEnd[2] = {"}", "</i>"};
+    static const char* const kNumber[2] = {"{\\cf11 ", "<num>"};
+    static const char* const kNumberEnd[2] = {"}", "</num>"};
+    static const char* const kNote[2] = {"{\\cf6\\super ", "<not>"};
+    static const char* const kNoteEnd[2] = {"}", "</not>"};
+    const bool marked = markup != TVerseMarkup::None;
+    const int html = markup == TVerseMarkup::Html ? 1 : 0;
     std::string s;
     char footnote = 'a';
     for (int i = 0; i < words; ++i) {
         if (i > 0) s += ' ';
         const int roll = r.Below(100);
-        if (markup && roll < 8) {
-            // A supplied word group, in one of the two forms Bibles use.
-            s += (r.Below(2) ? "{\\cf15\\i " : "{\\i ") + Word(r) + " " + Word(r) + "}";
+        if (marked && roll < 8) {
+            s += kSupplied[html][r.Below(2)] + Word(r) + " " + Word(r) + kSuppliedEnd[html];
         } else {
             s += i == 0 ? "And" : Word(r);
             // Most words of a Strong's-number Bible carry their number.
-            if (markup && roll >= 8 && roll < 80)
-                s += "{\\cf11 " + std::string(r.Below(2) ? "H" : "G") + std::to_string(1 + r.Below(8674)) + "}";
-            if (markup && roll >= 97 && footnote <= 'z') s += std::string("{\\cf6\\super ") + footnote++ + "}";
+            if (marked && roll >= 8 && roll < 80)
+                s += kNumber[html] + std::string(r.Below(2) ? "H" : "G") + std::to_string(1 + r.Below(8674)) +
+                     kNumberEnd[html];
+            if (marked && roll >= 97 && footnote <= 'z') s += std::string(kNote[html]) + footnote++ + kNoteEnd[html];
         }
         if (i + 1 < words && r.Below(9) == 0) s += r.Below(2) ? "," : ";";
     }
     return s + ".";
 }
+
+std::string Sentence(TRandom& r, int words) { return Sentence(r, words, TVerseMarkup::None); }
 
 const char* const kRtfHead =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\r\n"
@@ -69,11 +89,11 @@ const char* const kRtfHead =
 
 std::string RtfNote(TRandom& r, const std::string& title, int paragraphs) {
     std::string s = kRtfHead;
-    s += "\\pard\\plain\\f0\\fs22 {\\b " + title + "} " + Sentence(r, 12, false) + "\\par\r\n";
+    s += "\\pard\\plain\\f0\\fs22 {\\b " + title + "} " + Sentence(r, 12) + "\\par\r\n";
     for (int p = 0; p < paragraphs; ++p) {
-        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 10 + r.Below(20), false) + " {\\i " + Word(r) + " " + Word(r) +
+        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 10 + r.Below(20)) + " {\\i " + Word(r) + " " + Word(r) +
              "} {\\cf1 " + std::to_string(1 + r.Below(50)) + ":" + std::to_string(1 + r.Below(30)) + "} " +
-             Sentence(r, 8 + r.Below(12), false) + "\\par\r\n";
+             Sentence(r, 8 + r.Below(12)) + "\\par\r\n";
     }
     return s + "}";
 }
@@ -90,7 +110,7 @@ std::string OneLineRtf(TRandom& r, const std::string& topic) {
         topic + "} ";
     const int parts = 1 + r.Below(4);
     for (int p = 0; p < parts; ++p) {
-        s += Sentence(r, 8 + r.Below(16), false);
+        s += Sentence(r, 8 + r.Below(16));
         s += " {\\f1 " + std::string(kEscapes[r.Below(static_cast<int>(std::size(kEscapes)))]) + "} ";
         s += "{\\cf2\\i " + Word(r) + "} {\\cf1 " + std::to_string(1 + r.Below(50)) + ":" +
              std::to_string(1 + r.Below(30)) + "}\\par ";
@@ -98,13 +118,41 @@ std::string OneLineRtf(TRandom& r, const std::string& topic) {
     return s + "}";
 }
 
+// A commentary note in e-Sword's HTML: paragraphs of the shape RtfNote
+// writes.
+std::string HtmlNote(TRandom& r, const std::string& title, int paragraphs) {
+    std::string s = "<p><b>" + title + "</b> " + Sentence(r, 12) + "</p>\r\n";
+    for (int p = 0; p < paragraphs; ++p) {
+        s += "<p>" + Sentence(r, 10 + r.Below(20)) + " <i>" + Word(r) + " " + Word(r) + "</i> <font color=\"#0000FF\">" +
+             std::to_string(1 + r.Below(50)) + ":" + std::to_string(1 + r.Below(30)) + "</font> " +
+             Sentence(r, 8 + r.Below(12)) + "</p>\r\n";
+    }
+    return s;
+}
+
+// A dictionary definition in e-Sword's HTML, of the shape OneLineRtf
+// writes: Greek and Hebrew words as characters (SQLite stores UTF-8).
+std::string OneLineHtml(TRandom& r, const std::string& topic) {
+    static const char* const kWordsOutsideAnsi[] = {"λόγος", "אדם", "—", "αγάπη"};
+    std::string s = "<p><b>" + topic + "</b> ";
+    const int parts = 1 + r.Below(4);
+    for (int p = 0; p < parts; ++p) {
+        s += Sentence(r, 8 + r.Below(16));
+        s += " <grk>" + std::string(kWordsOutsideAnsi[r.Below(static_cast<int>(std::size(kWordsOutsideAnsi)))]) +
+             "</grk> ";
+        s += "<font color=\"#990000\"><i>" + Word(r) + "</i></font> <ref>" + std::to_string(1 + r.Below(50)) + ":" +
+             std::to_string(1 + r.Below(30)) + "</ref><br>";
+    }
+    return s + "</p>";
+}
+
 // A long topic: many paragraphs of RTF over many lines, about `bytes` long.
 std::string LongRtf(TRandom& r, const std::string& title, size_t bytes) {
     std::string s = kRtfHead;
     s += "\\pard\\plain\\f0\\fs22 {\\b " + title + "}\\par\r\n";
     while (s.size() < bytes) {
-        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 20 + r.Below(40), false) + " {\\i " + Word(r) + "} " +
-             Sentence(r, 10 + r.Below(20), false) + "\\par\r\n";
+        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 20 + r.Below(40)) + " {\\i " + Word(r) + "} " +
+             Sentence(r, 10 + r.Below(20)) + "\\par\r\n";
     }
     return s + "}";
 }
@@ -157,7 +205,9 @@ TTableDef DetailsTable(const std::string& description, const std::string& abbrev
 
 }  // namespace
 
-TDatabaseDef SyntheticBible(const std::vector<TChapterSize>& versification) {
+namespace {
+
+TDatabaseDef BibleOf(const std::vector<TChapterSize>& versification, TVerseMarkup markup) {
     TRandom r(0xB1B1E);
     TDatabaseDef db;
     db.tables.push_back(DetailsTable("Synthetic Bible", "SYNB", TColumnType::LongInteger, "1"));
@@ -170,18 +220,33 @@ TDatabaseDef SyntheticBible(const std::vector<TChapterSize>& versification) {
     for (const auto& c : versification)
         for (int v = 1; v <= c.verses; ++v)
             bible.rows.push_back({std::to_string(c.book), std::to_string(c.chapter), std::to_string(v),
-                                  Sentence(r, 10 + r.Below(16), true)});
+                                  Sentence(r, 10 + r.Below(16), markup)});
     db.tables.push_back(std::move(bible));
     return db;
 }
 
-TDatabaseDef SyntheticSqliteBible(const std::vector<TChapterSize>& versification) {
-    TDatabaseDef db = SyntheticBible(versification);
+// A Bible as e-Sword 9 and later store it: "Book" for "Book ID", and the
+// index on the reference.
+TDatabaseDef AsSqliteBible(TDatabaseDef db) {
     for (TTableDef& table : db.tables)
         for (auto& column : table.columns)
             if (column.name == "Book ID") column.name = "Book";
     db.sql.push_back("CREATE INDEX BookChapterVerseIndex ON Bible (Book, Chapter, Verse)");
     return db;
+}
+
+}  // namespace
+
+TDatabaseDef SyntheticBible(const std::vector<TChapterSize>& versification) {
+    return BibleOf(versification, TVerseMarkup::Rtf);
+}
+
+TDatabaseDef SyntheticSqliteBible(const std::vector<TChapterSize>& versification) {
+    return AsSqliteBible(SyntheticBible(versification));
+}
+
+TDatabaseDef SyntheticHtmlBible(const std::vector<TChapterSize>& versification) {
+    return AsSqliteBible(BibleOf(versification, TVerseMarkup::Html));
 }
 
 TDatabaseDef SyntheticDictionary(int entries) {
@@ -193,6 +258,20 @@ TDatabaseDef SyntheticDictionary(int entries) {
         std::string topic = Word(r) + " " + std::to_string(i + 1);
         topic[0] = AsciiToUpper(topic[0]);
         dict.rows.push_back({topic, OneLineRtf(r, topic)});
+    }
+    db.tables.push_back(std::move(dict));
+    return db;
+}
+
+TDatabaseDef SyntheticHtmlDictionary(int entries) {
+    TRandom r(0xD1C7);
+    TDatabaseDef db;
+    db.tables.push_back(DetailsTable("Synthetic HTML Dictionary", "SYNDH", TColumnType::LongInteger, "1"));
+    TTableDef dict{"Dictionary", {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}}, {}};
+    for (int i = 0; i < entries; ++i) {
+        std::string topic = Word(r) + " " + std::to_string(i + 1);
+        topic[0] = AsciiToUpper(topic[0]);
+        dict.rows.push_back({topic, OneLineHtml(r, topic)});
     }
     db.tables.push_back(std::move(dict));
     return db;
@@ -216,18 +295,25 @@ TDatabaseDef SyntheticTopics(int topics) {
     return db;
 }
 
-TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versification, int notes) {
+namespace {
+
+// The notes of a commentary: an introduction to every book, a note on every
+// chapter and `notes` verse notes spread evenly over the verses, in RTF in
+// an Access commentary or in HTML in an e-Sword 11 SQLite one.
+TDatabaseDef CommentaryOf(const std::vector<TChapterSize>& versification, int notes, bool html) {
     TRandom r(0xC033);
+    const auto note = html ? &HtmlNote : &RtfNote;
+    const char* const book = html ? "Book" : "Book ID";
     TDatabaseDef db;
     db.tables.push_back(DetailsTable("Synthetic Commentary", "SYNC", TColumnType::Double, "1.5"));
-    TTableDef bookNotes{"Book Notes",
+    TTableDef bookNotes{html ? "BookCommentary" : "Book Notes",
                         {{"ID", TColumnType::LongInteger, 0, true},
-                         {"Book ID", TColumnType::LongInteger, 0, false},
+                         {book, TColumnType::LongInteger, 0, false},
                          {"Comments", TColumnType::Memo, 0, false}},
                         {}};
-    TTableDef chapterNotes{"Chapter Notes",
+    TTableDef chapterNotes{html ? "ChapterCommentary" : "Chapter Notes",
                            {{"ID", TColumnType::LongInteger, 0, true},
-                            {"Book ID", TColumnType::LongInteger, 0, false},
+                            {book, TColumnType::LongInteger, 0, false},
                             {"Chapter", TColumnType::LongInteger, 0, false},
                             {"Comments", TColumnType::Memo, 0, false}},
                            {}};
@@ -239,19 +325,29 @@ TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versification,
                    {"End Verse", TColumnType::LongInteger, 0, false},
                    {"Comments", TColumnType::Memo, 0, false}},
                   {}};
+    if (html) {
+        cmt = {"VerseCommentary",
+               {{"ID", TColumnType::LongInteger, 0, true},
+                {"Book", TColumnType::LongInteger, 0, false},
+                {"ChapterBegin", TColumnType::LongInteger, 0, false},
+                {"ChapterEnd", TColumnType::LongInteger, 0, false},
+                {"VerseBegin", TColumnType::LongInteger, 0, false},
+                {"VerseEnd", TColumnType::LongInteger, 0, false},
+                {"Comments", TColumnType::Memo, 0, false}},
+               {}};
+    }
     int total = 0;
     for (const auto& c : versification) total += c.verses;
-    // An introduction to every book and a note on every chapter.
     int lastBook = 0;
     for (const auto& c : versification) {
         if (c.book != lastBook) {
             lastBook = c.book;
             bookNotes.rows.push_back({std::to_string(bookNotes.rows.size() + 1), std::to_string(c.book),
-                                      RtfNote(r, "Introduction", 4 + r.Below(8))});
+                                      note(r, "Introduction", 4 + r.Below(8))});
         }
         chapterNotes.rows.push_back({std::to_string(chapterNotes.rows.size() + 1), std::to_string(c.book),
                                      std::to_string(c.chapter),
-                                     RtfNote(r, "Chapter " + std::to_string(c.chapter), 1 + r.Below(3))});
+                                     note(r, "Chapter " + std::to_string(c.chapter), 1 + r.Below(3))});
     }
     // Spread the verse notes evenly over the verses, in canonical order.
     int id = 0;
@@ -262,9 +358,13 @@ TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versification,
             while (id < want) {
                 ++id;
                 const int end = std::min(c.verses, v + r.Below(3));
-                cmt.rows.push_back({std::to_string(id), std::to_string(c.book), std::to_string(c.chapter),
-                                    std::to_string(v), std::to_string(end),
-                                    RtfNote(r, std::to_string(c.chapter) + ":" + std::to_string(v), 1 + r.Below(3))});
+                std::vector<std::optional<std::string>> row = {std::to_string(id), std::to_string(c.book),
+                                                               std::to_string(c.chapter)};
+                if (html) row.push_back(std::to_string(c.chapter));
+                row.push_back(std::to_string(v));
+                row.push_back(std::to_string(end));
+                row.push_back(note(r, std::to_string(c.chapter) + ":" + std::to_string(v), 1 + r.Below(3)));
+                cmt.rows.push_back(std::move(row));
             }
         }
     }
@@ -272,6 +372,16 @@ TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versification,
     db.tables.push_back(std::move(chapterNotes));
     db.tables.push_back(std::move(cmt));
     return db;
+}
+
+}  // namespace
+
+TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versification, int notes) {
+    return CommentaryOf(versification, notes, false);
+}
+
+TDatabaseDef SyntheticHtmlCommentary(const std::vector<TChapterSize>& versification, int notes) {
+    return CommentaryOf(versification, notes, true);
 }
 
 }  // namespace tovra::bench

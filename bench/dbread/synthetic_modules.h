@@ -1,7 +1,8 @@
 // Full-size synthetic e-Sword modules for the database benchmarks: a Bible of
 // every verse of the KJV versification, a dictionary of RTF entries and a
-// commentary of verse notes, with e-Sword-like markup. Content is generated
-// from a fixed seed, so every run writes the same files.
+// commentary of verse notes, with e-Sword-like markup, and the same kinds
+// with e-Sword's HTML texts. Content is generated from a fixed seed, so
+// every run writes the same files.
 #pragma once
 
 #include <string>
@@ -32,9 +33,18 @@ mkmdb::TDatabaseDef SyntheticBible(const std::vector<TChapterSize>& versificatio
 // Written by mksqlite::WriteSqliteFile.
 mkmdb::TDatabaseDef SyntheticSqliteBible(const std::vector<TChapterSize>& versification);
 
+// The Bible of SyntheticSqliteBible with the same words in e-Sword's HTML:
+// <num>H1234</num>, supplied words in <i>...</i>, <not>a</not>. Its verses
+// convert to the same lines of text.
+mkmdb::TDatabaseDef SyntheticHtmlBible(const std::vector<TChapterSize>& versification);
+
 // "Dictionary": Topic, Definition; `entries` one-line RTF documents with
 // font and colour tables, bold, italic and colour groups and \uN? escapes.
 mkmdb::TDatabaseDef SyntheticDictionary(int entries);
+
+// The same number of one-line HTML definitions, for a SQLite module: Greek
+// and Hebrew words as characters, <b>, <i>, <font color>, <grk>, <ref>.
+mkmdb::TDatabaseDef SyntheticHtmlDictionary(int entries);
 
 // "Topic Notes": Title, Comments; `topics` multi-line RTF notes of a few
 // kilobytes, one in a hundred of 100 to 300 KB.
@@ -44,6 +54,10 @@ mkmdb::TDatabaseDef SyntheticTopics(int topics);
 // "Commentary" (ID, Book ID, Chapter, Start Verse, End Verse, Comments:
 // `notes` RTF notes spread over the verses of the versification).
 mkmdb::TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versification, int notes);
+
+// The same notes in HTML paragraphs, in an e-Sword 11 SQLite commentary
+// ("BookCommentary", "ChapterCommentary", "VerseCommentary").
+mkmdb::TDatabaseDef SyntheticHtmlCommentary(const std::vector<TChapterSize>& versification, int notes);
 
 // The versification file of the source tree, or of the shared folder when
 // the source tree has none yet.

@@ -1,0 +1,100 @@
+// Arbitrary bytes as an HTML entry text. The translation must be a whole
+// document: the header, groups that balance and never nest more than a few
+// deep, the closing brace; the whole-document and body-only forms must
+// agree, and so must the blank test. The RTF reader must read it to its end
+// into a document that keeps its invariants, and the entry must convert on
+// the HTML path and both Bible paths into text in joined form.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion_phase.h"
+#include "engine/entry_rtf.h"
+#include "richtext/html_to_rtf.h"
+#include "richtext/rich_doc.h"
+#include "richtext/rtf_builder.h"
+
+namespace {
+
+class NullLog : public tovra::TStatusLog {
+public:
+    void Append(const std::string&) override {}
+    void Clear() override {}
+};
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    __builtin_trap();
+}
+
+// Text braces are written as hexadecimal escapes: every brace is a group's.
+void CheckGroups(std::string_view rtf) {
+    size_t depth = 0;
+    for (const char c : rtf) {
+        if (c == '{') {
+            if (++depth > 8) Fail("groups nested too deep");
+        } else if (c == '}') {
+            if (depth == 0) Fail("a group closed that was not open");
+            --depth;
+        }
+    }
+    if (depth != 0) Fail("a group left open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace tovra;
+    std::string_view html(reinterpret_cast<const char*>(data), size);
+    html = html.substr(0, html.find('\0'));  // as entry texts are read
+
+    static std::string rtf;
+    const bool visible = HtmlToRtf(html, rtf);
+    CheckGroups(rtf);
+    if (visible != HtmlHasVisibleText(html)) Fail("the blank test disagrees with the translation");
+
+    THtmlColours colours;
+    std::string document;
+    if (AppendHtmlRtfBody(html, colours, document) != visible) Fail("the body disagrees with the document");
+    std::string header;
+    AppendHtmlRtfHeader(colours, header);
+    if (visible && header + document + "}" != rtf) Fail("header and body differ from the whole document");
+    if (!visible && (!document.empty() || !colours.empty())) Fail("a blank body added something");
+
+    static TRichDoc doc;
+    static TRDRTFReaderProperties reader;
+    static const bool setUp = (reader.UseConversionSettings(), true);
+    (void)setUp;
+    TRichDocRDData& items = doc.RDData();
+    items.Clear();
+    doc.Style()->ResetTextStyles();
+    doc.Style()->ResetParaStyles();
+    if (LoadRtfStatus(items, &reader, rtf) != 0) Fail("the RTF reader stopped early");
+    std::string problem;
+    if (!items.CheckInvariants(&problem)) {
+        std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());
+        __builtin_trap();
+    }
+
+    static TEntryConverter converter(nullptr, TEntryConverter::Threads::CallingOnly);
+    static NullLog log;
+    const struct {
+        ModuleKind kind;
+        bool removeFonts;
+    } paths[] = {{ModuleKind::Dictionary, true}, {ModuleKind::Bible, true}, {ModuleKind::Bible, false}};
+    for (const auto& p : paths) {
+        EntryList entries;
+        Entry& entry = entries.Append("Entry");
+        entry.form = EntryForm::Html;
+        entry.TakeText(std::string(html));
+        bool italics = false, footnotes = false;
+        converter.ConvertEntries(p.kind, entries, p.removeFonts, italics, footnotes, log);
+        std::string joined = entries.At(0).text;
+        NormalizeText(joined);
+        if (joined != entries.At(0).text) Fail("converted text not in joined form");
+        if (!visible && !IsBlankText(entries.At(0).text)) Fail("a blank HTML text gave a page");
+    }
+    return 0;
+}
