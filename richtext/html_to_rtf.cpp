@@ -40,12 +40,13 @@
 namespace tovra {
 namespace {
 
-constexpr std::string_view kHeaderStart =
-    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;"
-    "\\red0\\green255\\blue255;\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;"
-    "\\red255\\green255\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;\\red0\\green128\\blue128;"
-    "\\red0\\green128\\blue0;\\red128\\green0\\blue128;\\red128\\green0\\blue0;\\red128\\green128\\blue0;"
-    "\\red128\\green128\\blue128;\\red192\\green192\\blue192;";
+constexpr std::string_view kHeaderStart = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;";
+// e-Sword's sixteen colours as entries of the colour table.
+constexpr std::string_view kEswordColourEntries =
+    "\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;\\red0\\green255\\blue0;"
+    "\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;\\red255\\green255\\blue255;"
+    "\\red0\\green0\\blue128;\\red0\\green128\\blue128;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
+    "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;\\red192\\green192\\blue192;";
 constexpr std::string_view kHeaderEnd = "}\\fs20 ";
 
 constexpr TColor Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
@@ -97,7 +98,7 @@ struct TTagName {
     TTag tag;
 };
 
-// Sorted by name, for the binary search.
+// Every name has at most eight characters but "blockquote".
 constexpr TTagName kTagNames[] = {
     {"b", TTag::B},          {"blockquote", TTag::Blockquote}, {"blu", TTag::Blu},       {"br", TTag::Br},
     {"div", TTag::Div},      {"em", TTag::Em},                 {"font", TTag::Font},     {"h1", TTag::H1},
@@ -109,9 +110,6 @@ constexpr TTagName kTagNames[] = {
     {"table", TTag::Table},  {"td", TTag::Td},                 {"th", TTag::Th},         {"title", TTag::Title},
     {"tr", TTag::Tr},        {"u", TTag::U},                   {"ul", TTag::Ul},
 };
-static_assert(std::is_sorted(std::begin(kTagNames), std::end(kTagNames),
-                             [](const TTagName& a, const TTagName& b) { return a.name < b.name; }));
-constexpr size_t kLongestTagName = 10;
 
 constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -129,15 +127,31 @@ bool EqualsLower(std::string_view text, std::string_view lower) {
     return true;
 }
 
+// A tag name of up to eight letters or digits in lower case, packed into a
+// number, so that names compare without a call; 0 for a longer name.
+constexpr uint64_t PackedName(std::string_view name) {
+    if (name.size() > 8) return 0;
+    uint64_t packed = 0;
+    for (const char c : name) packed = packed << 8 | static_cast<unsigned char>(Lower(c));
+    return packed;
+}
+
 TTag TagOf(std::string_view name) {
-    if (name.size() > kLongestTagName) return TTag::Unknown;
-    char lower[kLongestTagName];
-    for (size_t i = 0; i < name.size(); ++i) lower[i] = Lower(name[i]);
-    const std::string_view key(lower, name.size());
-    const auto* end = std::end(kTagNames);
-    const auto* it = std::lower_bound(std::begin(kTagNames), end, key,
-                                      [](const TTagName& t, std::string_view k) { return t.name < k; });
-    return it != end && it->name == key ? it->tag : TTag::Unknown;
+    struct TPacked {
+        uint64_t name;
+        TTag tag;
+    };
+    static const auto kPacked = [] {
+        std::array<TPacked, std::size(kTagNames)> packed{};
+        for (size_t i = 0; i < packed.size(); ++i) packed[i] = {PackedName(kTagNames[i].name), kTagNames[i].tag};
+        std::sort(packed.begin(), packed.end(), [](const TPacked& a, const TPacked& b) { return a.name < b.name; });
+        return packed;
+    }();
+    if (name.size() > 8) return EqualsLower(name, "blockquote") ? TTag::Blockquote : TTag::Unknown;
+    const uint64_t key = PackedName(name);
+    const auto* it = std::lower_bound(kPacked.begin(), kPacked.end(), key,
+                                      [](const TPacked& t, uint64_t k) { return t.name < k; });
+    return it != kPacked.end() && it->name == key ? it->tag : TTag::Unknown;
 }
 
 // The colour an attribute value names: one of the sixteen names, #RGB or
@@ -237,7 +251,7 @@ struct TScratch {
     std::vector<TList> lists;
     std::vector<uint8_t> divs;  // per open div: 1 when it is inline
     THtmlColours colours;
-    std::string probe;
+    std::string body, probe;
 };
 
 TScratch& Scratch() {
@@ -255,10 +269,7 @@ public:
         divs_.clear();
         topOfTag_.fill(-1);
         topDefining_.fill(-1);
-        const size_t gt = in_.rfind('>');
-        lastGt_ = gt;
-        lastQuote_[0] = in_.rfind('"');
-        lastQuote_[1] = in_.rfind('\'');
+        lastGt_ = in_.rfind('>');
         // Tags whose quoted values do not close are read again without
         // regard to quotes; once that has cost this much, quotes are no
         // longer honoured at all, so that no text takes more than linear time.
@@ -288,6 +299,9 @@ public:
         CloseAllGroups();
         return hasText_;
     }
+
+    // The highest entry of the colour table the RTF refers to; 0 for none.
+    int32_t HighestColour() const { return highestColour_; }
 
 private:
     // ------------------------------------------------------------- text
@@ -451,7 +465,7 @@ private:
                 while (q < n_ && IsSpace(in_[q])) ++q;
                 std::string_view value;
                 if (q < n_ && (in_[q] == '"' || in_[q] == '\'')) {
-                    const size_t last = lastQuote_[in_[q] == '"' ? 0 : 1];
+                    const size_t last = LastQuote(in_[q]);
                     if (last == std::string_view::npos || last <= q) break;
                     const size_t closing = in_.find(in_[q], q + 1);
                     value = in_.substr(q + 1, closing - q - 1);
@@ -472,6 +486,17 @@ private:
             if (scanBudget_ == 0) quotesHonoured_ = false;
         }
         return NextGt(start);
+    }
+
+    // The position of the last quote character of its kind, found on first
+    // use.
+    size_t LastQuote(char quote) {
+        const size_t kind = quote == '"' ? 0 : 1;
+        if (!lastQuoteFound_[kind]) {
+            lastQuote_[kind] = in_.rfind(quote);
+            lastQuoteFound_[kind] = true;
+        }
+        return lastQuote_[kind];
     }
 
     void NoteAttribute(std::string_view name, std::string_view value) {
@@ -799,6 +824,7 @@ private:
         if (has(kColour)) {
             out_ += "\\cf";
             AppendNumber(static_cast<uint64_t>(e.value[kColour]), out_);
+            highestColour_ = std::max(highestColour_, e.value[kColour]);
         }
         if (has(kVShift)) out_ += e.value[kVShift] > 0 ? "\\super" : "\\sub";
         if (has(kSize)) {
@@ -957,9 +983,11 @@ private:
     std::vector<uint8_t>& divs_;
     const bool stopAtText_;
     bool hasText_ = false;
+    int32_t highestColour_ = 0;
 
     // Tags.
-    size_t lastGt_, lastQuote_[2];
+    size_t lastGt_, lastQuote_[2] = {};
+    bool lastQuoteFound_[2] = {false, false};
     size_t scanBudget_;
     bool quotesHonoured_ = true;
     size_t noCommentEndFrom_ = std::string_view::npos;
@@ -989,24 +1017,36 @@ private:
 
 void AppendHtmlRtfHeader(const THtmlColours& colours, std::string& rtf) {
     rtf += kHeaderStart;
+    rtf += kEswordColourEntries;
     AppendColourTable(colours, rtf);
     rtf += kHeaderEnd;
 }
 
+// The header holds as much of the colour table as the body refers to: a
+// document that refers to no colour reads the same without the entries, and
+// reading them takes longer than the rest of a short verse.
 bool HtmlToRtf(std::string_view html, std::string& rtf) {
     TScratch& scratch = Scratch();
-    rtf.clear();
-    rtf += kHeaderStart;
-    const size_t colourTableEnd = rtf.size();
-    rtf += kHeaderEnd;
     scratch.colours.clear();
-    const bool text = TTranslator(html, scratch.colours, rtf, scratch, false).Run();
-    rtf += '}';
+    std::string& body = scratch.body;
+    body.clear();
+    TTranslator translator(html, scratch.colours, body, scratch, false);
+    const bool text = translator.Run();
+    rtf.clear();
+    rtf.reserve(kHeaderStart.size() + kEswordColourEntries.size() + kHeaderEnd.size() + body.size() + 1 +
+                scratch.colours.size() * 32);
+    rtf += kHeaderStart;
     if (!scratch.colours.empty()) {
-        std::string table;
-        AppendColourTable(scratch.colours, table);
-        rtf.insert(colourTableEnd, table);
+        rtf += kEswordColourEntries;
+        AppendColourTable(scratch.colours, rtf);
+    } else {
+        size_t end = 0;
+        for (int32_t entry = 0; entry < translator.HighestColour(); ++entry) end = kEswordColourEntries.find(';', end) + 1;
+        rtf += kEswordColourEntries.substr(0, end);
     }
+    rtf += kHeaderEnd;
+    rtf += body;
+    rtf += '}';
     return text;
 }
 

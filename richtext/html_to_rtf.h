@@ -4,7 +4,8 @@
 // The HTML is 8-bit text in Windows-1252 in which the characters Windows-1252
 // lacks are character references. The document has a fixed header (one font,
 // Arial, at 10 points, and e-Sword's sixteen colours followed by the further
-// colours the text uses, in the order it first uses them) and a body in
+// colours the text uses, in the order it first uses them; a whole document
+// leaves out the colours after the last one it uses) and a body in
 // which each tag that changes the formatting becomes a group: bold, italic,
 // underline, super- and subscript, colours, heading sizes; blocks become
 // paragraphs, table cells the cells of RTF table rows, list items
@@ -36,7 +37,8 @@ inline constexpr size_t kMaxHtmlNesting = 1000;
 using THtmlColours = std::vector<TColor>;
 
 // Translates `html` into a whole RTF document: header, body and closing
-// brace. `rtf` is overwritten; its room is reused. Returns whether the text
+// brace. `rtf` is overwritten; its room is reused. Its colour table ends
+// with the last colour the body uses. Returns whether the text
 // holds a visible character (one above 0x20) once its tags are dropped.
 bool HtmlToRtf(std::string_view html, std::string& rtf);
 

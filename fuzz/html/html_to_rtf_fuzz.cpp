@@ -58,9 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     THtmlColours colours;
     std::string document;
     if (AppendHtmlRtfBody(html, colours, document) != visible) Fail("the body disagrees with the document");
+    // The whole document is the body in a header whose colour table may end
+    // early, unless the text adds colours.
+    const size_t bodyStart = rtf.find("}\\fs20 ") + 7;
+    if (visible && rtf.substr(bodyStart) != document + "}") Fail("the body differs from the whole document's");
     std::string header;
     AppendHtmlRtfHeader(colours, header);
-    if (visible && header + document + "}" != rtf) Fail("header and body differ from the whole document");
+    if (!colours.empty() && rtf.substr(0, bodyStart) != header) Fail("the header of added colours differs");
+    if (header.compare(0, bodyStart - 7, rtf, 0, bodyStart - 7) != 0) Fail("the header is none of the full one");
     if (!visible && (!document.empty() || !colours.empty())) Fail("a blank body added something");
 
     static TRichDoc doc;

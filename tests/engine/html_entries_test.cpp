@@ -47,8 +47,11 @@ TEST_F(HtmlEntriesTest, TheFormOfTheTextDecidesTheRtf) {
     Entry entry{"Entry", "{\\rtf1 x}\r\n", EntryForm::Rtf, {}};
     EntryRtf(entry, rtf);
     EXPECT_EQ(rtf, "{\\rtf1 x}\r\n");
-    EntryRtf(Html("<b>x</b>"), rtf);
-    EXPECT_EQ(rtf, Header() + "{\\b x}}\r\n");
+    EntryRtf(Html("<b>x</b><blu>y</blu>"), rtf);
+    std::string header;
+    HtmlToRtf("<blu>y</blu>", header);
+    header.resize(header.find("}\\fs20 ") + 7);
+    EXPECT_EQ(rtf, header + "{\\b x}{\\cf2 y}}\r\n");
     entry = {"Entry", "{\\b x}\r\n", EntryForm::HtmlNotes, {0x030201}};
     EntryRtf(entry, rtf);
     EXPECT_EQ(rtf, Header().insert(Header().size() - 7, "\\red1\\green2\\blue3;") + "{\\b x}\r\n}\r\n");

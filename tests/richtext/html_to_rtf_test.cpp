@@ -8,22 +8,35 @@
 namespace tovra {
 namespace {
 
-constexpr std::string_view kHeader =
-    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;"
-    "\\red0\\green255\\blue255;\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;"
-    "\\red255\\green255\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;\\red0\\green128\\blue128;"
-    "\\red0\\green128\\blue0;\\red128\\green0\\blue128;\\red128\\green0\\blue0;\\red128\\green128\\blue0;"
-    "\\red128\\green128\\blue128;\\red192\\green192\\blue192;}\\fs20 ";
+constexpr std::string_view kHeaderStart = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;";
+// e-Sword's sixteen colours.
+const std::vector<std::string> kColours = {
+    "\\red0\\green0\\blue0;",     "\\red0\\green0\\blue255;",     "\\red0\\green255\\blue255;",
+    "\\red0\\green255\\blue0;",   "\\red255\\green0\\blue255;",   "\\red255\\green0\\blue0;",
+    "\\red255\\green255\\blue0;", "\\red255\\green255\\blue255;", "\\red0\\green0\\blue128;",
+    "\\red0\\green128\\blue128;", "\\red0\\green128\\blue0;",     "\\red128\\green0\\blue128;",
+    "\\red128\\green0\\blue0;",   "\\red128\\green128\\blue0;",   "\\red128\\green128\\blue128;",
+    "\\red192\\green192\\blue192;"};
+
+// The header with the first `colours` of the sixteen and the further ones.
+std::string Header(size_t colours, const std::string& further = "") {
+    std::string header(kHeaderStart);
+    for (size_t i = 0; i < colours; ++i) header += kColours[i];
+    return header + further + "}\\fs20 ";
+}
 
 // The body of the document HtmlToRtf writes: between the header and the
-// closing brace.
+// closing brace. The header must be one of those above.
 std::string Body(std::string_view html, bool* visible = nullptr) {
     std::string rtf;
     const bool text = HtmlToRtf(html, rtf);
     if (visible) *visible = text;
-    EXPECT_EQ(rtf.substr(0, kHeader.size()), kHeader);
+    const size_t end = rtf.find("}\\fs20 ") + 7;
+    bool known = false;
+    for (size_t colours = 0; colours <= kColours.size(); ++colours) known = known || rtf.substr(0, end) == Header(colours);
+    EXPECT_TRUE(known) << rtf.substr(0, end);
     EXPECT_EQ(rtf.back(), '}');
-    return rtf.substr(kHeader.size(), rtf.size() - kHeader.size() - 1);
+    return rtf.substr(end, rtf.size() - end - 1);
 }
 
 struct TCase {
@@ -120,14 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"AttributesWithoutValuesOrQuotes", "<font\ncolor = red\tface>a</font>", "{\\cf6 a}"}),
     [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
 
-TEST(HtmlToRtfTest, ColoursBeyondTheSixteenFollowThemInTheOrderOfFirstUse) {
-    std::string rtf;
-    HtmlToRtf("<font color=#123456>a</font><font color=#654321>b</font><font color=#123456>c</font>"
-              "<font color=aqua>d</font>",
-              rtf);
-    EXPECT_EQ(rtf, std::string(kHeader.substr(0, kHeader.size() - 7)) +
-                       "\\red18\\green52\\blue86;\\red101\\green67\\blue33;}\\fs20 "
-                       "{\\cf17 a}{\\cf18 b}{\\cf17 c}{\\cf3 d}}");
+TEST(HtmlToRtfTest, TheColourTableEndsWithTheLastColourUsed) {
+    struct Case {
+        std::string html;
+        std::string rtf;
+    } cases[] = {
+        {"<b>x</b>", Header(0) + "{\\b x}}"},
+        {"<blu>x</blu>", Header(2) + "{\\cf2 x}}"},
+        {"<num>1</num><not>a</not>", Header(11) + "{\\cf11 1}{\\cf6\\super a}}"},
+        {"<font color=silver>x</font>", Header(16) + "{\\cf16 x}}"},
+        // Colours beyond the sixteen follow them in the order of first use.
+        {"<font color=#123456>a</font><font color=#654321>b</font><font color=#123456>c</font><font "
+         "color=aqua>d</font>",
+         Header(16, "\\red18\\green52\\blue86;\\red101\\green67\\blue33;") +
+             "{\\cf17 a}{\\cf18 b}{\\cf17 c}{\\cf3 d}}"},
+        // A colour overridden before any text needs no entry.
+        {"<font color=silver><red>x</red></font>", Header(6) + "{\\cf6 x}}"},
+    };
+    for (const Case& c : cases) {
+        std::string rtf;
+        HtmlToRtf(c.html, rtf);
+        EXPECT_EQ(rtf, c.rtf) << c.html;
+    }
 }
 
 TEST(HtmlToRtfTest, TextsWithoutVisibleCharactersAreBlank) {
@@ -158,16 +185,19 @@ TEST(HtmlToRtfTest, BodiesAppendedOneAfterAnotherShareTheirColours) {
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_EQ(colours[0], 0x030201u);
 
+    // The header of bodies holds the sixteen colours whatever they use.
     std::string header;
     AppendHtmlRtfHeader(colours, header);
-    EXPECT_EQ(header, std::string(kHeader.substr(0, kHeader.size() - 7)) +
-                          "\\red1\\green2\\blue3;\\red4\\green5\\blue6;}\\fs20 ");
+    EXPECT_EQ(header, Header(16, "\\red1\\green2\\blue3;\\red4\\green5\\blue6;"));
+    header.clear();
+    AppendHtmlRtfHeader({}, header);
+    EXPECT_EQ(header, Header(16));
 }
 
 TEST(HtmlToRtfTest, TheOutputBufferIsOverwritten) {
     std::string rtf = "left over";
     HtmlToRtf("a", rtf);
-    EXPECT_EQ(rtf, std::string(kHeader) + "a}");
+    EXPECT_EQ(rtf, Header(0) + "a}");
 }
 
 }  // namespace
