@@ -2,7 +2,6 @@
 #include "engine/conversion_run.h"
 
 #include <exception>
-#include <functional>
 
 #include "engine/entries.h"
 #include "engine/extract_entries.h"
@@ -43,8 +42,8 @@ private:
 }  // namespace
 
 TConversionEngine::TConversionEngine(const TRunSettings& settings, TStatusLog& log,
-                                     const TLTBibleModule* module, TRichDoc* document)
-    : settings_(settings), log_(log), module_(module), converter_(document) {}
+                                     const TLTBibleModule* module, unsigned jobs)
+    : settings_(settings), log_(log), module_(module), conversion_(jobs) {}
 
 TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles, TRunView& view) {
     TRunSummary summary;
@@ -71,8 +70,6 @@ TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles
 }
 
 TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
-    bool hasItalics = false;
-    bool hasFootnotes = false;
     ModuleKind kind = ModuleKind::Unknown;
     const bool removeFonts = settings_.RemoveFonts();
     log_.Append("--------------");
@@ -100,37 +97,24 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
 
     // Each entry is written out as soon as it is final, so that a module's
     // output is never held whole. The entries of a dictionary, topic or
-    // Bible table are converted as they are read, so that its RTF is not
-    // held whole either: each is converted in row order, as it would be after
-    // reading, and the conversion logs nothing before its own lines. A
-    // failure of that conversion is kept and raised where the conversion
-    // phase would raise it, after reading and after the phase's log lines: a
-    // read error still ends only this file, and a conversion error still
-    // ends the run. The converter hands pages on in batches; on a way out
-    // that ends the file otherwise, the batch under way is dropped.
+    // Bible table are handed to the conversion as they are read, so that its
+    // stored texts are not held whole either; those of commentaries and
+    // notes are complete only after reading. A conversion failure is kept and
+    // raised after reading and after the phase's log lines: a read error
+    // still ends only this file, and a conversion error still ends the run.
     TOutputWriter output(OutputFilePath(settings_.OutFolder(), path), path);
-    const std::function<void(const Entry&)> writeOut = [&output](const Entry& entry) { output.Add(entry); };
-    struct BatchGuard {
-        TEntryConverter& converter;
-        ~BatchGuard() { converter.AbandonEntries(); }
-    } batchGuard{converter_};
-    size_t convertedWhileReading = 0;
-    std::exception_ptr conversionFailure;
-    const auto convertNow = [&](ModuleKind readKind, Entry& entry) {
-        if (conversionFailure) return;
-        try {
-            // Pages go to the output as they are final; a Bible's verses are
-            // rewritten in place instead and written at the end, as the
-            // header names flags that only the whole conversion knows.
-            converter_.ConvertEntry(readKind, entry, removeFonts, hasItalics, hasFootnotes, writeOut);
-        } catch (...) {
-            conversionFailure = std::current_exception();
-            return;
-        }
-        ++convertedWhileReading;
+    conversion_.Begin(removeFonts, [&output](const Entry& entry) { output.Add(entry); });
+    struct AbandonGuard {
+        TConversionPhase& conversion;
+        ~AbandonGuard() { conversion.Abandon(); }
+    } abandonGuard{conversion_};
+    size_t handedOver = 0;
+    const auto handOver = [&](ModuleKind readKind, Entry& entry) {
+        conversion_.Add(readKind, entry);
+        ++handedOver;
     };
     try {
-        kind = ExtractEntries(ADOTable1, tableNames, entries, module_, log_, convertNow);
+        kind = ExtractEntries(ADOTable1, tableNames, entries, module_, log_, handOver);
     } catch (const std::exception& e) {
         log_.Append(std::string("ERROR: \"") + e.what() + "\"");
         return TFileOutcome::Failed;
@@ -140,14 +124,11 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         return TFileOutcome::Failed;
     }
 
-    // After a failure only the phase's lines are logged, as no entry is
-    // converted once the conversion has failed.
-    const size_t convertedAlready = conversionFailure ? entries.Count() : convertedWhileReading;
-    converter_.ConvertEntries(kind, entries, removeFonts, hasItalics, hasFootnotes, log_, convertedAlready,
-                              writeOut);
-    if (conversionFailure) std::rethrow_exception(conversionFailure);
+    conversion_.Finish(kind, entries, handedOver, log_);
     if (kind == ModuleKind::Bible) {
-        output.SetFlags(hasItalics, hasFootnotes);
+        // Verses come back into their entries: the header's flag lines are
+        // known only once every verse is converted.
+        output.SetFlags(conversion_.HasItalics(), conversion_.HasFootnotes());
         for (const Entry& entry : entries) output.Add(entry);
     }
     output.Finish(log_);

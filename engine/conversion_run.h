@@ -32,10 +32,9 @@ struct TRunSummary {
 class TConversionEngine {
 public:
     // `module` may be null; verse-keyed modules then fail to read. Entries
-    // are converted through `document` (which must outlive the engine), or
-    // through a document of the engine's own when it is null.
+    // are converted by `jobs` threads (1: on the calling thread alone).
     TConversionEngine(const TRunSettings& settings, TStatusLog& log, const TLTBibleModule* module,
-                      TRichDoc* document = nullptr);
+                      unsigned jobs = UsableProcessorCount());
 
     void SetModule(const TLTBibleModule* module) { module_ = module; }
 
@@ -51,7 +50,7 @@ private:
     const TLTBibleModule* module_;
     TAccessConnection ADOConnection1;
     TAccessTable ADOTable1{ADOConnection1, "ADOTable1"};
-    TEntryConverter converter_;  // after the members it is built from
+    TConversionPhase conversion_;
 };
 
 }  // namespace tovra

@@ -166,6 +166,23 @@ TEST_F(ConversionRunTest, DictionaryEntriesBecomePagesThatCarryForeignCharacters
     EXPECT_EQ(out.find("\\par"), std::string::npos);
 }
 
+// A file converts to the same bytes whatever was converted before it in the
+// run: the three-level list of the first file's entry does not become the
+// list the second file's one-level list is matched against.
+TEST_F(ConversionRunTest, AFileConvertsAsItDoesAloneWhateverCameBefore) {
+    const std::string outline = Database("lists-three-levels.dct");
+    const std::string steps = Database("lists-one-level.dct");
+    Run({steps});
+    const std::string alone = ReadFile(Written(steps));
+    EXPECT_NE(alone.find("<OL>\r\n<LI value=1>one</LI>\r\n<LI value=1>two</LI>\r\n<LI value=1>three</LI>\r\n</OL>"),
+              std::string::npos)
+        << alone;
+    std::filesystem::remove(Written(steps));
+    Run({outline, steps});
+    EXPECT_EQ(ReadFile(Written(steps)), alone);
+    EXPECT_NE(ReadFile(Written(outline)).find("<OL type=a>"), std::string::npos);
+}
+
 TEST_F(ConversionRunTest, FontTagsStayWhenTheOptionIsOff) {
     settings_.removeFonts = false;
     const std::string dict = Database("dict-lowercase.dct");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/conversion.h"
 #include "support/entry_lines.h"
 #include "support/recording_log.h"
 
@@ -135,12 +136,12 @@ class EntryTextFidelityTest : public ::testing::TestWithParam<FidelityCase> {};
 
 TEST_P(EntryTextFidelityTest, ReachesTheOutput) {
     const FidelityCase& c = GetParam();
-    TEntryConverter converter;
+    TConversionPhase converter(1);
     test_support::RecordingLog log;
     bool hasItalics = false, hasFootnotes = false;
     EntryList entries;
     entries.Append("Entry").TakeText(std::string(c.input));
-    converter.ConvertEntries(c.kind, entries, true, hasItalics, hasFootnotes, log);
+    test_support::ConvertEntries(converter, c.kind, entries, true, hasItalics, hasFootnotes, log);
     const Lines out = test_support::LinesOf(entries.At(0));
     EXPECT_EQ(c.kind == ModuleKind::Bible ? Joined(out) : BodyOf(out), c.expected);
 }
@@ -159,13 +160,13 @@ TEST(EntryTextFidelity, EveryRouteGivesTheSameReference) {
         {"\\u38428?", "\\u-27108\\'3f"},
         {"\\u12354?", InFont(128, "\\'82\\'a0")},
     };
-    TEntryConverter converter;
+    TConversionPhase converter(1);
     test_support::RecordingLog log;
     bool hasItalics = false, hasFootnotes = false;
     auto convert = [&](const std::string& text) {
         EntryList entries;
         entries.Append("Entry").TakeText(std::string(text));
-        converter.ConvertEntries(ModuleKind::Bible, entries, true, hasItalics, hasFootnotes, log);
+        test_support::ConvertEntries(converter, ModuleKind::Bible, entries, true, hasItalics, hasFootnotes, log);
         return Joined(test_support::LinesOf(entries.At(0)));
     };
     for (const auto& [access, other] : routes) EXPECT_EQ(convert(other), convert(access)) << other;

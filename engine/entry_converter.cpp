@@ -1,4 +1,4 @@
-#include "engine/entry_workspace.h"
+#include "engine/entry_converter.h"
 
 #include "engine/entries.h"
 #include "engine/text_passes.h"
@@ -43,27 +43,6 @@ bool PageWithoutFontTagsIsPlain(std::string_view page) {
     return page.find('\\') == std::string_view::npos && FindFontTag(page, 0) == std::string_view::npos;
 }
 
-// A further document set up as `model` is.
-std::unique_ptr<TRichDoc> DocumentLike(const TRichDoc& model) {
-    auto document = std::make_unique<TRichDoc>();
-    document->Color = model.Color;
-    document->LeftMargin = model.LeftMargin;
-    document->TopMargin = model.TopMargin;
-    document->RightMargin = model.RightMargin;
-    document->BottomMargin = model.BottomMargin;
-    const TRDStyle* style = model.Style();
-    if (!style) {
-        document->SetStyle(nullptr);
-        return document;
-    }
-    TRDStyle& own = *document->Style();
-    own.SpacesInTab = style->SpacesInTab;
-    own.Color = style->Color;
-    own.JumpCursor = style->JumpCursor;
-    own.DefCodePage = style->DefCodePage;
-    return document;
-}
-
 // The joined text of the lines of a joined text, each stripped of the bytes
 // 0x00 to 0x20 at both ends, without the lines that are blank; a text of
 // fewer than two lines is kept as it is.
@@ -92,32 +71,22 @@ void KeepStrippedLines(std::string_view joined, std::string& out) {
 
 }  // namespace
 
-TEntryWorkspace::TEntryWorkspace(TRichDoc& document) : document_(document) { SetUpReader(); }
-
-TEntryWorkspace::TEntryWorkspace(std::unique_ptr<TRichDoc> own)
-    : ownDocument_(std::move(own)), document_(*ownDocument_) {
-    SetUpReader();
-}
-
-std::unique_ptr<TEntryWorkspace> TEntryWorkspace::WithDocumentLike(const TRichDoc& model) {
-    return std::unique_ptr<TEntryWorkspace>(new TEntryWorkspace(DocumentLike(model)));
-}
-
-void TEntryWorkspace::SetUpReader() {
+TEntryConverter::TEntryConverter() {
     reader_.UseConversionSettings();
     // Characters outside the ANSI code page travel through the document as
     // markers and end as character references.
     reader_.UnmappableChar = &AppendUnicodeMarker;
 }
 
-TEntryWorkspace::~TEntryWorkspace() = default;
+TEntryConverter::~TEntryConverter() = default;
 
-void TEntryWorkspace::Load(std::string_view rtf) {
+void TEntryConverter::Load(std::string_view rtf) {
     TRichDocRDData& doc = document_.RDData();
     doc.Clear();
     if (TRDStyle* style = document_.Style()) {
         style->ResetTextStyles();
         style->ResetParaStyles();
+        style->ResetListStyles();
     }
     LoadRtf(doc, &reader_, rtf);
 }
@@ -128,7 +97,7 @@ void TEntryWorkspace::Load(std::string_view rtf) {
 // after that neither insert nor remove a CR or an LF on its own (each match
 // they change starts and ends at a printable byte), so the page stays in
 // joined form except for the last CR LF, which stripping removed.
-void TEntryWorkspace::ConvertHtml(const std::string& text, std::string_view name, bool removeFonts,
+void TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
                                   std::string& page) {
     joined_.assign(text);
     if (!StartsWithRtfHeader(joined_)) {
@@ -166,14 +135,14 @@ void TEntryWorkspace::ConvertHtml(const std::string& text, std::string_view name
     page.assign(work_);
 }
 
-void TEntryWorkspace::WritePage(std::string_view title, bool withoutFontTags) {
+void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     written_.clear();
     StringSink sink(written_);
     document_.SaveHtml(sink, "", title, "", withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
     NormalizeText(written_);
 }
 
-void TEntryWorkspace::ConvertBible(const std::string& text, bool removeFonts, std::string& verse, bool& italics,
+void TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
                                    bool& footnotes) {
     if (!biblePasses_) biblePasses_ = std::make_unique<TBiblePasses>();
     TBiblePasses& passes = *biblePasses_;

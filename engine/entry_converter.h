@@ -1,0 +1,59 @@
+// Turns one entry's stored text into the text the output file carries: an
+// HTML entry (dictionaries, topics, commentaries, notes) into a cleaned-up
+// HTML page, a Bible verse into plain text or HTML body text. The converter
+// owns a styled document, an RTF reader, the text passes and buffers that it
+// reuses from entry to entry, and resets the document's text, paragraph and
+// list styles before every entry: a page depends only on the entry's text,
+// its name, the path and the font option, never on the entries before it.
+//
+// One converter serves one thread at a time; a conversion run gives each of
+// its threads a converter of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "richtext/rich_doc.h"
+#include "richtext/rtf_builder.h"
+
+namespace tovra {
+
+struct THtmlPasses;
+struct TBiblePasses;
+
+class TEntryConverter {
+public:
+    TEntryConverter();
+    ~TEntryConverter();
+    TEntryConverter(const TEntryConverter&) = delete;
+    TEntryConverter& operator=(const TEntryConverter&) = delete;
+
+    // The page of an HTML entry whose text (in joined form) is `text`, titled
+    // `name`, in joined form; font tags go when `removeFonts`.
+    void ConvertHtml(std::string_view text, std::string_view name, bool removeFonts, std::string& page);
+    // The text of a Bible verse in joined form: plain text when
+    // `removeFonts`, else HTML body text. `italics` and `footnotes` tell
+    // whether the verse had italic groups or footnote markers.
+    void ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
+
+    // The document the last entry was loaded into, as that entry left it
+    // (for the tests and fuzz targets that check its invariants).
+    const TRichDoc& LastLoaded() const { return document_; }
+
+private:
+    // Clears the document, resets its styles and loads `rtf`. A failed load
+    // is not reported: whatever the document holds afterwards is written.
+    void Load(std::string_view rtf);
+    // The document as an HTML page in joined form, with or without FONT tags.
+    void WritePage(std::string_view title, bool withoutFontTags);
+
+    TRichDoc document_;
+    TRDRTFReaderProperties reader_;
+    // The passes of each path, made on first use.
+    std::unique_ptr<THtmlPasses> htmlPasses_;
+    std::unique_ptr<TBiblePasses> biblePasses_;
+    std::string joined_, written_, work_, scratch_;
+};
+
+}  // namespace tovra
