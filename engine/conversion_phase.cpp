@@ -33,6 +33,8 @@ void TConversionPhase::Begin(bool removeFonts, PageReceiver onPage) {
     removeFonts_ = removeFonts;
     onPage_ = std::move(onPage);
     hasItalics_ = hasFootnotes_ = false;
+    damagedEntries_ = 0;
+    firstDamagedEntry_.clear();
     failure_ = nullptr;
 }
 
@@ -121,6 +123,7 @@ void TConversionPhase::HandBackChunk(TEntryChunk& chunk) {
     for (size_t i = 0; i < converted && !failure_; ++i) {
         TEntryJob& job = chunk.jobs[i];
         Entry& entry = *job.entry;
+        if (job.damaged && damagedEntries_++ == 0) firstDamagedEntry_ = entry.name;
         try {
             if (job.kind == ModuleKind::Bible) {
                 hasItalics_ = hasItalics_ || job.italics;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "engine/conversion_pool.h"
 #include "engine/entries.h"
@@ -61,6 +62,11 @@ public:
     // Whether the file's verses had italic groups or footnote markers.
     bool HasItalics() const { return hasItalics_; }
     bool HasFootnotes() const { return hasFootnotes_; }
+    // How many of the file's entries hold RTF that could not be read to its
+    // end (each converted as far as it could be read), and the name of the
+    // first of them.
+    size_t DamagedEntries() const { return damagedEntries_; }
+    const std::string& FirstDamagedEntry() const { return firstDamagedEntry_; }
 
 private:
     void Submit();
@@ -74,6 +80,8 @@ private:
     bool removeFonts_ = false;
     PageReceiver onPage_;
     bool hasItalics_ = false, hasFootnotes_ = false;
+    size_t damagedEntries_ = 0;
+    std::string firstDamagedEntry_;
     std::exception_ptr failure_;
 };
 

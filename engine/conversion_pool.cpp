@@ -11,7 +11,7 @@ namespace tovra {
 TEntryJob& TEntryChunk::NextJob() {
     if (count == jobs.size()) jobs.emplace_back();
     TEntryJob& job = jobs[count++];
-    job.italics = job.footnotes = false;
+    job.italics = job.footnotes = job.damaged = false;
     return job;
 }
 
@@ -20,11 +20,11 @@ void TEntryChunk::Convert(TEntryConverter& converter) {
     for (failedAt = 0; failedAt < count; ++failedAt) {
         TEntryJob& job = jobs[failedAt];
         try {
-            if (job.kind == ModuleKind::Bible) {
-                converter.ConvertBible(job.text, removeFonts, job.page, job.italics, job.footnotes);
-            } else {
-                converter.ConvertHtml(job.text, job.entry->name, removeFonts, job.page);
-            }
+            const bool readWhole =
+                job.kind == ModuleKind::Bible
+                    ? converter.ConvertBible(job.text, removeFonts, job.page, job.italics, job.footnotes)
+                    : converter.ConvertHtml(job.text, job.entry->name, removeFonts, job.page);
+            job.damaged = !readWhole;
         } catch (...) {
             failure = std::current_exception();
             return;

@@ -35,6 +35,7 @@ struct TEntryJob {
     std::string text;                           // the stored text, in joined form
     std::string page;                           // the converted text, in joined form
     bool italics = false, footnotes = false;    // a verse's italic groups and footnote markers
+    bool damaged = false;                       // its RTF could not be read to its end
 };
 
 // Entries converted together.

@@ -132,6 +132,15 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         for (const Entry& entry : entries) output.Add(entry);
     }
     output.Finish(log_);
+    if (const size_t damaged = conversion_.DamagedEntries()) {
+        const std::string first = "\"" + conversion_.FirstDamagedEntry() + "\"";
+        log_.Append(damaged == 1 ? "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" +
+                                       first + ")."
+                                 : "WARNING: " + std::to_string(damaged) +
+                                       " entries hold damaged RTF; each was converted as far as it could be read "
+                                       "(first: " +
+                                       first + ").");
+    }
     return TFileOutcome::Converted;
 }
 

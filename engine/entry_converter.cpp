@@ -80,7 +80,7 @@ TEntryConverter::TEntryConverter() {
 
 TEntryConverter::~TEntryConverter() = default;
 
-void TEntryConverter::Load(std::string_view rtf) {
+bool TEntryConverter::Load(std::string_view rtf, bool wrapped) {
     TRichDocRDData& doc = document_.RDData();
     doc.Clear();
     if (TRDStyle* style = document_.Style()) {
@@ -88,7 +88,11 @@ void TEntryConverter::Load(std::string_view rtf) {
         style->ResetParaStyles();
         style->ResetListStyles();
     }
-    LoadRtf(doc, &reader_, rtf);
+    if (!LoadRtf(doc, &reader_, rtf)) return false;
+    // A wrapped text ends with the wrap's "}" and a line break: a reader
+    // that stopped before that brace met a "}" of the entry's own that
+    // closed the wrap early, and the rest of the entry was not read.
+    return !wrapped || reader_.ReadLength() + 2 >= rtf.size();
 }
 
 // Entry texts are held joined (every line followed by CR LF), and every
@@ -97,16 +101,17 @@ void TEntryConverter::Load(std::string_view rtf) {
 // after that neither insert nor remove a CR or an LF on its own (each match
 // they change starts and ends at a printable byte), so the page stays in
 // joined form except for the last CR LF, which stripping removed.
-void TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
+bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
                                   std::string& page) {
     joined_.assign(text);
-    if (!StartsWithRtfHeader(joined_)) {
+    const bool wrapped = !StartsWithRtfHeader(joined_);
+    if (wrapped) {
         // The lines "{\rtf1" and "}" around the entry's lines.
         joined_.insert(0, "{\\rtf1\r\n");
         joined_ += "}\r\n";
     }
     MarkUnicodeEscapes(joined_);
-    Load(joined_);
+    const bool readWhole = Load(joined_, wrapped);
 
     // Font tags to be removed are not written at all where that is sure to
     // give the same page (see FontTagsCanBeLeftOut).
@@ -118,7 +123,7 @@ void TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, 
     }
     if (Stripped(written_).empty()) {
         page.assign(written_);
-        return;
+        return readWhole;
     }
     work_.assign(Stripped(written_));
     if (!htmlPasses_) htmlPasses_ = std::make_unique<THtmlPasses>();
@@ -133,6 +138,7 @@ void TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, 
     // Joined form again: only the last CR LF is missing (see above).
     if (!work_.empty() && work_.back() != '\n') work_ += "\r\n";
     page.assign(work_);
+    return readWhole;
 }
 
 void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
@@ -142,7 +148,7 @@ void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     NormalizeText(written_);
 }
 
-void TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
+bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
                                    bool& footnotes) {
     if (!biblePasses_) biblePasses_ = std::make_unique<TBiblePasses>();
     TBiblePasses& passes = *biblePasses_;
@@ -154,7 +160,7 @@ void TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std:
     // joined, are the wrapped text and one line break.
     work_.insert(0, "{\\rtf1 ");
     work_ += "}\r\n";
-    Load(work_);
+    const bool readWhole = Load(work_, true);
 
     written_.clear();
     StringSink sink(written_);
@@ -169,9 +175,10 @@ void TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std:
     if (!removeFonts) {
         verse.assign(ExtractBody(written_));
         NormalizeText(verse);
-        return;
+        return readWhole;
     }
     KeepStrippedLines(written_, verse);
+    return readWhole;
 }
 
 }  // namespace tovra

@@ -31,20 +31,24 @@ public:
 
     // The page of an HTML entry whose text (in joined form) is `text`, titled
     // `name`, in joined form; font tags go when `removeFonts`.
-    void ConvertHtml(std::string_view text, std::string_view name, bool removeFonts, std::string& page);
+    // Both conversions return whether the entry's RTF was read to its end;
+    // damaged RTF is converted as far as it could be read.
+    bool ConvertHtml(std::string_view text, std::string_view name, bool removeFonts, std::string& page);
     // The text of a Bible verse in joined form: plain text when
     // `removeFonts`, else HTML body text. `italics` and `footnotes` tell
     // whether the verse had italic groups or footnote markers.
-    void ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
+    bool ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
 
     // The document the last entry was loaded into, as that entry left it
     // (for the tests and fuzz targets that check its invariants).
     const TRichDoc& LastLoaded() const { return document_; }
 
 private:
-    // Clears the document, resets its styles and loads `rtf`. A failed load
-    // is not reported: whatever the document holds afterwards is written.
-    void Load(std::string_view rtf);
+    // Clears the document, resets its styles and loads `rtf`; false when the
+    // reader stopped on an error or, for a text the converter `wrapped` in
+    // a group, before the wrap's end. Whatever the document holds afterwards
+    // is written.
+    bool Load(std::string_view rtf, bool wrapped);
     // The document as an HTML page in joined form, with or without FONT tags.
     void WritePage(std::string_view title, bool withoutFontTags);
 

@@ -201,6 +201,7 @@ uint8_t TRDRTFReader::ReadStream(std::string_view input) {
     } catch (...) {
         status = rtf_st_Exception;
     }
+    consumed_ = inputPos_ - bufferLen_ + bufferPos_ - (pushedBack_ ? 1 : 0);
     buffer_ = nullptr;
     bufferLen_ = 0;
     bufferPos_ = 0;

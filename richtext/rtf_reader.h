@@ -243,6 +243,10 @@ public:
     // Resets the reader, reads `input` (one top-level group) and returns a
     // TRDRTFStatus value. Never throws.
     uint8_t ReadStream(std::string_view input);
+    // How many bytes of its input the last ReadStream read: less than the
+    // input's length when it stopped early, at the closing brace of the
+    // top-level group or on an error.
+    size_t Consumed() const { return consumed_; }
 
     // Empties every table and the state stack and restores the defaults.
     void Reset();
@@ -362,6 +366,7 @@ private:
     // buffer, and reading past its end raises a failure.
     std::string_view input_;
     size_t inputPos_ = 0;  // bytes of input_ already made the buffer
+    size_t consumed_ = 0;  // bytes the last ReadStream read
     const unsigned char* buffer_ = nullptr;  // the input's bytes being read
     size_t bufferLen_ = 0;  // bytes of buffer_
     size_t bufferPos_ = 0;  // 0-based index of the next byte in buffer_

@@ -183,6 +183,26 @@ TEST_F(ConversionRunTest, AFileConvertsAsItDoesAloneWhateverCameBefore) {
     EXPECT_NE(ReadFile(Written(outline)).find("<OL type=a>"), std::string::npos);
 }
 
+// Entries whose RTF could not be read to its end are converted as far as it
+// could be read; the file's block says how many there were, after its
+// writing line, and the file counts as converted.
+TEST_F(ConversionRunTest, DamagedRtfIsConvertedAsFarAsItGoesAndReported) {
+    const std::string dict = Database("damaged-rtf.dct");
+    const TRunSummary summary = engine_.Run({dict}, view_);
+    EXPECT_EQ(summary.failed, 0u);
+    EXPECT_EQ(log_.lines,
+              Concat({Block(dict),
+                      {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
+                       "Writing entries to \"" + Written(dict) + "\"",
+                       "WARNING: 3 entries hold damaged RTF; each was converted as far as it could be read (first: "
+                       "\"Aaron\")."},
+                      closing_}));
+    const std::string pages = ReadFile(Written(dict));
+    EXPECT_NE(pages.find("<p>Father</p>"), std::string::npos);
+    EXPECT_NE(pages.find("<p>A son of Adam.</p>"), std::string::npos);
+    EXPECT_NE(pages.find("The first man,"), std::string::npos);
+}
+
 TEST_F(ConversionRunTest, FontTagsStayWhenTheOptionIsOff) {
     settings_.removeFonts = false;
     const std::string dict = Database("dict-lowercase.dct");

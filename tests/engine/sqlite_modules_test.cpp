@@ -60,6 +60,20 @@ const char kUnknown[] = "FAILED: Unknown input module type. Unable to convert.";
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// A verse whose own "}" closes it early is converted as far as it goes, and
+// the file's block says so.
+TEST_F(SqliteModulesTest, ADamagedVerseIsReported) {
+    const std::string bible = Database("damaged-verse.bblx");
+    EXPECT_EQ(LinesOf(bible),
+              (std::vector<std::string>{"Extracting entries from BIBLE.", "Converting RTF to text...",
+                                        "Writing entries to " + Quoted(Written(bible)),
+                                        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be "
+                                        "read (\"Genesis 1:2\")."}));
+    const std::string text = ReadFile(Written(bible));
+    EXPECT_NE(text.find("$$ Genesis 1:2\r\nAnd the earth was without form\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$$ Genesis 1:3\r\nAnd God said"), std::string::npos);
+}
+
 // Each file alone: the lines between its opening lines and the closing ones,
 // and whether it gives an output file.
 TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
@@ -67,16 +81,20 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         const char* file;
         std::vector<std::string> lines;  // "@" stands for the file's path
         bool converted;
+        std::vector<std::string> afterWriting = {};
     };
     const std::string html = "Converting RTF to HTML...";
+    // The verse note of Genesis 1:26 lacks its closing brace.
+    const std::vector<std::string> damagedNote = {
+        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (\"Genesis 1:26\")."};
     const std::string malformed = "FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': database disk "
                                   "image is malformed.\"";
     const std::vector<Case> cases = {
         {"dictionary.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         {"topics.topx", {"Extracting entries from TOPICS.", html}, true},
         {"bible.bblx", {"Extracting entries from BIBLE.", "Converting RTF to text..."}, true},
-        {"study.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
-        {"study-esword10.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
+        {"study.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true, damagedNote},
+        {"study-esword10.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true, damagedNote},
         {"notes.notx", {kVerseNotes, html}, true},
         // Both generations' names in one file: every table is read.
         {"mixed-names.cmtx", {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
@@ -125,6 +143,7 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
             expected.push_back(line);
         }
         if (c.converted) expected.push_back("Writing entries to " + Quoted(Written(path)));
+        expected.insert(expected.end(), c.afterWriting.begin(), c.afterWriting.end());
         EXPECT_EQ(LinesOf(path), expected);
         EXPECT_EQ(fs::exists(Written(path)), c.converted);
     }
