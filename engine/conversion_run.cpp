@@ -49,6 +49,7 @@ TConversionEngine::TConversionEngine(const TRunSettings& settings, TStatusLog& l
 TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles, TRunView& view) {
     TRunSummary summary;
     WaitCursor cursor(view);
+    outputsOfRun_.Clear();
     log_.Clear();
     view.ProcessPendingMessages();
     if (selectedFiles.empty()) {
@@ -77,6 +78,12 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
     const bool removeFonts = settings_.RemoveFonts();
     log_.Append("--------------");
     log_.Append("Converting file: \"" + path + "\"");
+    const std::string outputPath = OutputFilePath(settings_.OutFolder(), path);
+    if (const std::string* earlier = outputsOfRun_.WriterOf(outputPath)) {
+        log_.Append("FAILED: \"" + path + "\" would replace the output of \"" + *earlier +
+                    "\", converted earlier in this run; rename one of them.");
+        return TFileOutcome::Failed;
+    }
     log_.Append("Opening Database.");
 
     ADOConnection1.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
@@ -108,7 +115,7 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
     // read error still ends only this file, and a conversion error still
     // ends the run. The converter hands pages on in batches; on a way out
     // that ends the file otherwise, the batch under way is dropped.
-    TOutputWriter output(OutputFilePath(settings_.OutFolder(), path), path);
+    TOutputWriter output(outputPath, path);
     const std::function<void(const Entry&)> writeOut = [&output](const Entry& entry) { output.Add(entry); };
     struct BatchGuard {
         TEntryConverter& converter;
@@ -151,6 +158,7 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         for (const Entry& entry : entries) output.Add(entry);
     }
     output.Finish(log_);
+    outputsOfRun_.Record(outputPath, path);
     return TFileOutcome::Converted;
 }
 
