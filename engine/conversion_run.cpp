@@ -48,6 +48,7 @@ TConversionEngine::TConversionEngine(const TRunSettings& settings, TStatusLog& l
 TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles, TRunView& view) {
     TRunSummary summary;
     WaitCursor cursor(view);
+    outputsOfRun_.Clear();
     log_.Clear();
     view.ProcessPendingMessages();
     if (selectedFiles.empty()) {
@@ -74,6 +75,12 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
     const bool removeFonts = settings_.RemoveFonts();
     log_.Append("--------------");
     log_.Append("Converting file: \"" + path + "\"");
+    const std::string outputPath = OutputFilePath(settings_.OutFolder(), path);
+    if (const std::string* earlier = outputsOfRun_.WriterOf(outputPath)) {
+        log_.Append("FAILED: \"" + path + "\" would replace the output of \"" + *earlier +
+                    "\", converted earlier in this run; rename one of them.");
+        return TFileOutcome::Failed;
+    }
     log_.Append("Opening Database.");
 
     ADOConnection1.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
@@ -102,7 +109,7 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
     // notes are complete only after reading. A conversion failure is kept and
     // raised after reading and after the phase's log lines: a read error
     // still ends only this file, and a conversion error still ends the run.
-    TOutputWriter output(OutputFilePath(settings_.OutFolder(), path), path);
+    TOutputWriter output(outputPath, path);
     conversion_.Begin(removeFonts, [&output](const Entry& entry) { output.Add(entry); });
     struct AbandonGuard {
         TConversionPhase& conversion;
@@ -132,6 +139,7 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         for (const Entry& entry : entries) output.Add(entry);
     }
     output.Finish(log_);
+    outputsOfRun_.Record(outputPath, path);
     if (const size_t damaged = conversion_.DamagedEntries()) {
         const std::string first = "\"" + conversion_.FirstDamagedEntry() + "\"";
         log_.Append(damaged == 1 ? "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" +

@@ -89,8 +89,9 @@ TEST_F(CliTest, SqliteModulesConvertUnderTheirNamesWithoutExtension) {
     const std::string encrypted = Database("encrypted-license.bblx");
     Result r = Run("--out '" + out_.path() + "' '" + notes + "' '" + encrypted + "'");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find("Extracting entries from VERSE NOTES.\nConverting RTF to HTML...\nWriting entries to \"" +
-                         out_.path() + "/notes_loom.txt\"\n"),
+    EXPECT_NE(r.out.find("Extracting entries from VERSE NOTES.\nSkipped 8 rows that name no verse of the reference "
+                         "Bible (first: book 66, chapter 22, verse 22).\nConverting RTF to HTML...\nWriting entries "
+                         "to \"" + out_.path() + "/notes_loom.txt\"\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("FAILED TO OPEN DATABASE: \"The module '" + encrypted +

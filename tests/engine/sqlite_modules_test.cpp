@@ -58,6 +58,10 @@ const char kVerseCommentary[] = "Extracting VERSE NOTES from COMMENTARY.";
 const char kVerseNotes[] = "Extracting entries from VERSE NOTES.";
 const char kUnknown[] = "FAILED: Unknown input module type. Unable to convert.";
 
+std::string SkippedRows(const std::string& counted, const std::string& first) {
+    return "Skipped " + counted + " no verse of the reference Bible (first: " + first + ").";
+}
+
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // A verse whose own "}" closes it early is converted as far as it goes, and
@@ -92,12 +96,23 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
     const std::vector<Case> cases = {
         {"dictionary.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         {"topics.topx", {"Extracting entries from TOPICS.", html}, true},
-        {"bible.bblx", {"Extracting entries from BIBLE.", "Converting RTF to text..."}, true},
-        {"study.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true, damagedNote},
-        {"study-esword10.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true, damagedNote},
-        {"notes.notx", {kVerseNotes, html}, true},
+        {"bible.bblx",
+         {"Extracting entries from BIBLE.", SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
+          "Converting RTF to text..."},
+         true},
+        {"study.cmtx",
+         {kBookNotes, kChapterNotes, kVerseCommentary,
+          SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
+         true},
+        {"study-esword10.cmtx",
+         {kBookNotes, kChapterNotes, kVerseCommentary,
+          SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
+         true},
+        {"notes.notx", {kVerseNotes, SkippedRows("8 rows that name", "book 66, chapter 22, verse 22"), html}, true},
         // Both generations' names in one file: every table is read.
-        {"mixed-names.cmtx", {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
+        {"mixed-names.cmtx",
+         {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary, SkippedRows("1 row that names", "book 67"), html},
+         true},
         // Precedence: dictionary, then topics, then Bible, then notes.
         {"dict-topics-bible.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         {"topics-bible.topx", {"Extracting entries from TOPICS.", html}, true},
@@ -121,8 +136,8 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""}, false},
         {"notes-no-notes.notx", {kVerseNotes, "ERROR: \"ADOTable1: Field 'Notes' not found\""}, false},
         {"verses-no-comments.cmtx", {kVerseCommentary, "ERROR: \"ADOTable1: Field 'Comments' not found\""}, false},
-        // A chapter 0 note of the first book has no verse before it.
-        {"chapter0.cmtx", {kChapterNotes, "ERROR: \"List index out of bounds (-1)\""}, false},
+        // Chapter 0 notes land on their book, the first book's too.
+        {"chapter0.cmtx", {kChapterNotes, html}, true},
         // Damaged files: cut short, a bad header, a broken schema or table page.
         {"truncated-header.bblx", {malformed}, false},
         {"truncated.bblx", {malformed}, false},
@@ -205,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SqliteParityTest,
                                            TParity{"bible.bbl", "bible.bblx", false},  // verses as HTML
                                            TParity{"study.cmt", "study.cmtx", true},
                                            TParity{"study.cmt", "study-esword10.cmtx", true},
+                                           TParity{"placement.cmt", "placement.cmtx", true},
                                            TParity{"notes.not", "notes.notx", true}),
                          [](const ::testing::TestParamInfo<TParity>& info) {
                              std::string name = info.param.sqlite;
@@ -269,7 +285,7 @@ TEST_F(SqliteModulesTest, PersonalNotesSkipVersesTheReferenceBibleLacks) {
     std::vector<std::string> names;
     for (const auto& e : Entries(text)) names.push_back(e.first);
     EXPECT_EQ(names, (std::vector<std::string>{"Genesis 1:1", "John 3:16", "Revelation 22:21"}));
-    for (const char* skipped : {"22:22", "Book 0", "Book 67", "31 verses", "chapter 0", "50 chapters", "3 John"})
+    for (const char* skipped : {"22:22", "Book 0", "Book 67", "31 verses", "chapter -1", "50 chapters", "3 John"})
         EXPECT_EQ(text.find(skipped), std::string::npos) << skipped;
 }
 
@@ -283,7 +299,9 @@ TEST_F(SqliteModulesTest, TheFirstBytesChooseTheReader) {
     for (const char* name : {"sqlite.bbl", "sqlite.mdb", "access.bblx"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(LinesOf(in / name),
-                  (std::vector<std::string>{"Extracting entries from BIBLE.", "Converting RTF to text...",
+                  (std::vector<std::string>{"Extracting entries from BIBLE.",
+                                            SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
+                                            "Converting RTF to text...",
                                             "Writing entries to " + Quoted(Written(in / name))}));
         EXPECT_EQ(WithoutSource(ReadFile(Written(in / name))),
                   WithoutSource(ReadFile(Written(in / "sqlite.bbl"))));
