@@ -103,12 +103,12 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         {"study.cmtx",
          {kBookNotes, kChapterNotes, kVerseCommentary,
           SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
-         true
+         true,
          damagedNote},
         {"study-esword10.cmtx",
          {kBookNotes, kChapterNotes, kVerseCommentary,
           SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
-         true
+         true,
          damagedNote},
         {"notes.notx", {kVerseNotes, SkippedRows("8 rows that name", "book 66, chapter 22, verse 22"), html}, true},
         // Both generations' names in one file: every table is read.
