@@ -202,7 +202,8 @@ int CharsetToCodePage(int charset) {
 
 bool IsDoubleByteCodePage(int codePage) {
     codePage = Normalize(codePage);
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 1361;
 }
 
 bool IsKnownCodePage(int codePage) {

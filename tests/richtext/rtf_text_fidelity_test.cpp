@@ -75,7 +75,8 @@ const TextCase kTextCases[] = {
     {"EveryEswordFont",
      R"({\rtf1\ansicpg1251 {\f1\'e1}{\f2\'e0}{\f3\'e9}{\f4\'a4\'a4}{\f5\'e9}{\f6\'f8}{\f7\'c4\'e3})"
      R"({\f8\'a1}{\f9\'c7\'d1}{\f10\'c7}{\f11\'d0}{\f12\'c3}{\f13\'82\'a0}})",
-     "P:<3B1> C:<5D0> C:\xE9 C:<4E2D> C:<439> C:<159> C:<4F60> C:<E01> C:<D55C> C:<627> C:<11E> C:<102> C:<3042>"},
+     "P:<3B1> C:<5D0> C:\xE9 C:<4E2D> C:<439> C:<159> C:<4F60> C:<E01> C:<D55C> C:<627> C:<11E> C:<102> "
+     "C:<3042>"},
     {"OtherFontNumbersFollowTheDocument", R"({\rtf1\ansicpg1251 {\f0\'e9}{\f14\'e9}{\f-1\'e9}{\f99\'e9}})",
      "P:<439> C:<439> C:<439> C:<439>"},
     {"EswordFontEndsWithItsGroupAndAtPlain", R"({\rtf1 \f1 \'e1{\f2 \'e0}\'e1\plain \'e1})",
@@ -86,7 +87,8 @@ const TextCase kTextCases[] = {
      R"({\f5\fcharset129 Ko;}{\f9\fcharset204 Cyr;}{\f13\fcharset136 Big5;}})"
      R"({\f1 \'f8}{\f2 \'e1}{\f4 \'82\'a0}{\f5 \'c7\'d1}{\f9 \'c0}{\f13 \'a4\'a4}{\f3 \'e1}})",
      "P:<5E8> C:<3B1> C:<3042> C:<D55C> C:<410> C:<4E2D> C:\xE1"},
-    {"OwnFontTableWithoutCharsets", R"({\rtf1{\fonttbl{\f1 Times;}{\f2 Courier;}}\f1 \'c2{\f2 \'f8}})", "P:\xC2 C:\xF8"},
+    {"OwnFontTableWithoutCharsets", R"({\rtf1{\fonttbl{\f1 Times;}{\f2 Courier;}}\f1 \'c2{\f2 \'f8}})",
+     "P:\xC2 C:\xF8"},
 
     // Mac character sets.
     {"TextEditMacJapanese",
@@ -96,23 +98,28 @@ const TextCase kTextCases[] = {
     {"MacJapaneseDocumentCodePage", R"({\rtf1\mac\ansicpg10001 \'82\'a0})", "P:<3042>"},
     {"MacCharsets",
      R"({\rtf1{\fonttbl{\f0\fcharset79 Ko;}{\f1\fcharset80 Gb;}{\f2\fcharset81 Big5;}{\f3\fcharset88 Ce;})"
-     R"({\f4\fcharset89 Cyr;}{\f5\fcharset85 Gr;}}{\f0 \'c7\'d1}{\f1 \'c4\'e3}{\f2 \'a4\'a4}{\f3 \'84}{\f4 \'80}{\f5 \'c0}})",
+     R"({\f4\fcharset89 Cyr;}{\f5\fcharset85 Gr;}})"
+     R"({\f0 \'c7\'d1}{\f1 \'c4\'e3}{\f2 \'a4\'a4}{\f3 \'84}{\f4 \'80}{\f5 \'c0}})",
      "P:<D55C> C:<4F60> C:<4E2D> C:<104> C:<410> C:\xC0"},
 
     // ANSI fonts hold Latin text in documents of double-byte code pages;
     // elsewhere they follow the document.
     {"JapaneseSystemLatinText",
-     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\fnil\fcharset128 MS Mincho;}{\f39\froman\fcharset0 Times New Roman;}})"
+     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\fnil\fcharset128 MS Mincho;})"
+     R"({\f39\froman\fcharset0 Times New Roman;}})"
      R"(\f0 \'93\'fa\'96\'7b\'8c\'ea\hich\f39 Liga espa\'f1\loch\f39 ola})",
      "P:<65E5><672C><8A9E> C:Liga espa\xF1 C:ola"},
     {"JapaneseDocumentFontWithoutCharset",
      R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0 Mincho;}{\f1\fcharset1 Gothic;}}\f0 \'82\'a0{\f1 \'82\'a2}})",
      "P:<3042> C:<3044>"},
-    {"KoreanSystemLatinText", R"({\rtf1\ansicpg949{\fonttbl{\f0\fcharset129 Gulim;}{\f1\fcharset0 Arial;}}\f0 \'c7\'d1{\f1 caf\'e9}})",
+    {"KoreanSystemLatinText",
+     R"({\rtf1\ansicpg949{\fonttbl{\f0\fcharset129 Gulim;}{\f1\fcharset0 Arial;}}\f0 \'c7\'d1{\f1 caf\'e9}})",
      "P:<D55C> C:caf\xE9"},
-    {"ChineseSystemLatinText", R"({\rtf1\ansicpg936{\fonttbl{\f0\fcharset134 SimSun;}{\f1\fcharset0 Arial;}}\f0 \'c4\'e3{\f1 na\'efve}})",
+    {"ChineseSystemLatinText",
+     R"({\rtf1\ansicpg936{\fonttbl{\f0\fcharset134 SimSun;}{\f1\fcharset0 Arial;}}\f0 \'c4\'e3{\f1 na\'efve}})",
      "P:<4F60> C:na\xEFve"},
-    {"MacJapaneseSystemLatinText", R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0\fcharset0 Helvetica;}}\f0 caf\'e9})", "P:caf\xE9"},
+    {"MacJapaneseSystemLatinText", R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0\fcharset0 Helvetica;}}\f0 caf\'e9})",
+     "P:caf\xE9"},
     {"CyrillicDocumentAnsiFont",
      R"({\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0\fcharset0 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})",
      "P:<41F><440><438><432><435><442>"},
