@@ -92,6 +92,17 @@ const FidelityCase kCases[] = {
     {"MacDocument", ModuleKind::Dictionary, "{\\rtf1\\mac \\'8a\\'d0}", "<p>\xE4\x96</p>"},
     {"SymbolFontKeepsItsBytes", ModuleKind::Dictionary, InFont(2, "\\'61\\'e1"), "<p>a\xE1</p>"},
     {"UnknownCharsetUsesTheDocumentCodePage", ModuleKind::Dictionary, InFont(99, "caf\\'e9"), "<p>caf\xE9</p>"},
+    // e-Sword's fragments without a font table: the font number names the script.
+    {"EswordGreekFragment", ModuleKind::Dictionary, "{\\f1\\'c2\\'df\\'e2\\'eb\\'ef\\'f2} 1:1",
+     "<p>&#914;&#943;&#946;&#955;&#959;&#962; 1:1</p>"},
+    {"EswordHebrewVerse", ModuleKind::Bible, "{\\f2\\'f8\\'c8\\'f2} evil", "&#1512;&#1464;&#1506; evil"},
+    {"TextEditMacJapanese", ModuleKind::Dictionary,
+     "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuProN-W3;}\\f0 \\'83\\'56\\'83\\'93}",
+     "<p>&#12471;&#12531;</p>"},
+    {"JapaneseSystemLatinText", ModuleKind::Dictionary,
+     "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f39\\fcharset0 Times New Roman;}}"
+     "\\f0 \\'93\\'fa\\'96\\'7b\\hich\\f39 Liga espa\\'f1\\loch\\f39 ola}",
+     "<p>&#26085;&#26412;Liga espa\xF1ola</p>"},
 
     // Symbols.
     {"NoBreakSpace", ModuleKind::Dictionary, "{\\rtf1 non\\~breaking}", "<p>non\xA0" "breaking</p>"},
