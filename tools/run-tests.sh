@@ -46,7 +46,7 @@ run_suite() {
 
 # The thread sanitizer build makes only the test programs of the code that
 # runs on several threads; the programs it does not build are left out.
-tsan_targets=(engine_tests platform_tests cli_tests)
+tsan_targets=(engine_tests platform_tests cli_tests tovra_kjv_module)
 build_thread_sanitizer() {
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVRA_WERROR=ON \
     -DTOVRA_SANITIZE=thread -DTOVRA_BUILD_APP=OFF >/dev/null
