@@ -68,7 +68,8 @@ for m in "${modules[@]}"; do
     compared=$((compared + 1))
     if ! cmp -s "$work/old.log" "$work/new.log"; then
       echo "log differs: $m $fonts"
-      diff "$work/old.log" "$work/new.log" | head -n 10 | sed 's/^/    /'
+      # diff exits 1 on a difference, which pipefail would make the script's end.
+      diff "$work/old.log" "$work/new.log" | head -n 10 | sed 's/^/    /' || true
       differences=$((differences + 1))
     fi
     for f in "$work"/old/* "$work"/new/*; do
