@@ -6,7 +6,6 @@
 #include "engine/entries.h"
 #include "engine/extract_entries.h"
 #include "engine/output_file.h"
-#include "platform/ascii.h"
 
 namespace tovra {
 namespace {
@@ -38,6 +37,22 @@ private:
     TRunView& view_;
     bool active_ = true;
 };
+
+// The log line of a failed open. A password is named by its own line; every
+// other reason quotes the reader's message, which says what is wrong.
+std::string OpenFailureLine(const TOpenError& e) {
+    if (e.Reason() == TOpenFailure::PasswordProtected) return "FAILED TO OPEN DATABASE: Database is password protected.";
+    return "FAILED TO OPEN DATABASE: \"" + std::string(e.what()) + "\"";
+}
+
+// What a file of an unknown kind holds, so that its user sees which module
+// it is not: "The file holds the tables: Foo, Bar.".
+std::string TablesFoundLine(const std::vector<std::string>& tableNames) {
+    if (tableNames.empty()) return "The file holds no tables.";
+    std::string line = "The file holds the tables: ";
+    for (size_t i = 0; i < tableNames.size(); ++i) line += (i ? ", " : "") + tableNames[i];
+    return line + ".";
+}
 
 }  // namespace
 
@@ -87,13 +102,11 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
                                        ";Persist Security Info=False");
     try {
         ADOConnection1.Open();
+    } catch (const TOpenError& e) {
+        log_.Append(OpenFailureLine(e));
+        return TFileOutcome::Failed;
     } catch (const std::exception& e) {
-        const std::string message = e.what();
-        if (ContainsIgnoringAsciiCase(message, "password")) {
-            log_.Append("FAILED TO OPEN DATABASE: Database is password protected.");
-        } else {
-            log_.Append("FAILED TO OPEN DATABASE: \"" + message + "\"");
-        }
+        log_.Append("FAILED TO OPEN DATABASE: \"" + std::string(e.what()) + "\"");
         return TFileOutcome::Failed;
     }
     ConnectionGuard release(ADOConnection1);
@@ -128,6 +141,7 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
     }
     if (kind == ModuleKind::Unknown) {
         log_.Append("FAILED: Unknown input module type. Unable to convert.");
+        log_.Append(TablesFoundLine(tableNames));
         return TFileOutcome::Failed;
     }
 

@@ -87,18 +87,30 @@ TEST_F(ConversionRunTest, FailuresOfOneFileAreLoggedAndTheRunGoesOn) {
     };
     const std::vector<Case> cases = {
         {"password.dct", {"FAILED TO OPEN DATABASE: Database is password protected."}},
-        {"no-known-tables.bbl", {"FAILED: Unknown input module type. Unable to convert."}},
+        {"no-known-tables.bbl",
+         {"FAILED: Unknown input module type. Unable to convert.", "The file holds the tables: Customers, Settings."}},
         {"dict-no-topic.dct",
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""}},
         {"dict-no-definition.dct",
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Definition' not found\""}},
         {"missing-file.dct", {}},
+        // A missing file is missing, whatever words its path holds.
+        {"password-list.dct", {}},
+        // One changed byte in a table definition once crashed libmdb.
+        {"catalog-map-row.dct",
+         {"FAILED TO OPEN DATABASE: \"Unrecognized database format '@': its table catalog cannot be read.\""}},
+        {"table-map-row.dct",
+         {"Extracting entries from DICTIONARY.",
+          "ERROR: \"The table 'Dictionary' cannot be read: the database is damaged.\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = c.file == std::string("missing-file.dct") ? out_ / "missing-file.dct" : Database(c.file);
+        const bool missing = c.file == std::string("missing-file.dct") || c.file == std::string("password-list.dct");
+        const std::string path = missing ? out_ / c.file : Database(c.file);
         const std::string next = Database("dict-lowercase.dct");
         auto failed = c.lines;
+        for (std::string& line : failed)
+            if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, path);
         if (failed.empty()) failed = {"FAILED TO OPEN DATABASE: \"Could not find file '" + path + "'.\""};
         auto lines = Run({path, next});
         EXPECT_EQ(lines, Concat({Block(path), failed, Block(next),

@@ -126,11 +126,11 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         {"encrypted-details.dctx",
          {"FAILED TO OPEN DATABASE: \"The module '@' is encrypted and cannot be converted.\""}, false},
         {"encrypted-blob.cmtx",
-         {kVerseCommentary, "ERROR: \"The column 'Comments' of table 'Verses' holds binary data: the module is "
-                            "encrypted and cannot be converted.\""},
+         {kVerseCommentary, "ERROR: \"The column 'Comments' of table 'Verses' holds binary data in row 1: the module "
+                            "is encrypted or damaged and cannot be converted.\""},
          false},
         // No known table: Access names, a view and lookalike names do not count.
-        {"no-known-tables.cmtx", {kUnknown}, false},
+        {"no-known-tables.cmtx", {kUnknown, "The file holds the tables: Details, Book Notes, VersesOld."}, false},
         // Missing columns, reported by the field the reading asks for.
         {"bible-no-verse.bblx", {"Extracting entries from BIBLE.", "ERROR: \"ADOTable1: Field 'Verse' not found\""},
          false},
@@ -140,16 +140,15 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         {"verses-no-comments.cmtx", {kVerseCommentary, "ERROR: \"ADOTable1: Field 'Comments' not found\""}, false},
         // Chapter 0 notes land on their book, the first book's too.
         {"chapter0.cmtx", {kChapterNotes, html}, true},
-        // Damaged files: cut short, a bad header, a broken schema or table page.
+        // Damaged files: cut short, a bad header, a broken schema or table page
+        // (found by the check of every page before any is read).
         {"truncated-header.bblx", {malformed}, false},
         {"truncated.bblx", {malformed}, false},
         {"malformed-schema.bblx", {malformed}, false},
         {"bad-page-size.bblx",
          {"FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': file is not a database.\""}, false},
-        {"malformed-page.bblx",
-         {"Extracting entries from BIBLE.",
-          "ERROR: \"The table 'Bible' cannot be read: database disk image is malformed.\""},
-         false},
+        {"malformed-page.bblx", {malformed}, false},
+        {"page-size-65536.bblx", {malformed}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
