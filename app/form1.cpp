@@ -86,11 +86,10 @@ TForm1::TForm1(TDialogs& dialogs, const std::string& settingsFile, QWidget* pare
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       RegIniFile1(settingsFile.empty() ? TSettingsStore() : TSettingsStore(settingsFile)),
       FormState1(*this, RegIniFile1, dialogs),
-      RDStyle1(RichDoc1.Style()),
       ApplicationEvents1(this),
       dialogs_(dialogs),
       runSettings_(RegIniFile1),
-      engine_(runSettings_, statusLog_, nullptr, &RichDoc1) {
+      engine_(runSettings_, statusLog_, nullptr) {
     setObjectName(QStringLiteral("Form1"));
     CreateComponents();
     statusLog_.Attach(MemoStatus);

@@ -20,7 +20,6 @@
 #include "engine/store_settings.h"
 #include "platform/settings_store.h"
 #include "refbible/module.h"
-#include "richtext/rich_doc.h"
 
 class QCheckBox;
 class QLabel;
@@ -62,8 +61,6 @@ public:
     TSettingsStore RegIniFile1;
     TFormState FormState1;
     TVersionInfo VersionInfo1;
-    TRichDoc RichDoc1;          // hidden; the engine converts every entry through it
-    TRDStyle* const RDStyle1;   // RichDoc1's style sheet
     TApplicationEvents ApplicationEvents1;
 
     // Fields.

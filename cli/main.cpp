@@ -26,7 +26,7 @@ constexpr int kExitFileFailed = 1;
 constexpr int kExitError = 2;
 
 const char kUsage[] =
-    "Usage: tovra-cli [--out DIR] [--remove-fonts | --keep-fonts] [--module PATH] FILE...\n"
+    "Usage: tovra-cli [--out DIR] [--remove-fonts | --keep-fonts] [--module PATH] [--jobs N] FILE...\n"
     "\n"
     "Converts e-Sword module databases into Loom input text files named\n"
     "DIR/<name>_loom.txt, in the order given, and prints the status log as it\n"
@@ -44,6 +44,9 @@ const char kUsage[] =
     "                   else remove)\n"
     "  --module PATH    the Lectern 5 KJV reference module kjv.lt5bible (default:\n"
     "                   the stored \"LT5Bible\" setting, else the bundled module)\n"
+    "  --jobs N         convert entries on N threads, 1 to 64 (default: the\n"
+    "                   number of processors this program may use); the output\n"
+    "                   is the same whatever the number\n"
     "  --help           show this text\n"
     "\n"
     "The settings are read from the same store as the window uses; this program\n"
@@ -63,6 +66,19 @@ public:
     void Clear() override {}
 };
 
+constexpr unsigned kMaxJobs = 64;
+
+// A job count of 1 to kMaxJobs, written in decimal digits; 0 otherwise.
+unsigned ParseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 2) return 0;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value <= kMaxJobs ? value : 0;
+}
+
 int Fail(const std::string& message) {
     std::cerr << "tovra-cli: " << message << "\n" << "Try 'tovra-cli --help'.\n";
     return kExitError;
@@ -75,6 +91,7 @@ int main(int argc, char** argv) {
     std::string outFolder, modulePath;
     bool haveOut = false, haveModule = false;
     int fontsChoice = -1;  // -1 stored setting, 0 keep, 1 remove
+    unsigned jobs = tovra::UsableProcessorCount();
     bool optionsDone = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +113,16 @@ int main(int argc, char** argv) {
         } else if (arg.rfind("--module=", 0) == 0) {
             modulePath = arg.substr(9);
             haveModule = true;
+        } else if (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
+            std::string value;
+            if (arg == "--jobs") {
+                if (i + 1 >= argc) return Fail("option --jobs needs a value");
+                value = argv[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            jobs = ParseJobs(value);
+            if (jobs == 0) return Fail("--jobs takes a number from 1 to 64, not '" + value + "'");
         } else if (arg == "--remove-fonts") {
             fontsChoice = 1;
         } else if (arg == "--keep-fonts") {
@@ -123,7 +150,7 @@ int main(int argc, char** argv) {
         }
         ConsoleLog log;
         log.Append("LT5 KJV Module loaded: " + modulePath);
-        tovra::TConversionEngine engine(settings, log, module.get());
+        tovra::TConversionEngine engine(settings, log, module.get(), jobs);
         tovra::TRunView view;
         tovra::TRunSummary summary = engine.Run(files, view);
         return summary.failed == 0 ? kExitConverted : kExitFileFailed;

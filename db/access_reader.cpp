@@ -36,8 +36,10 @@
 
 #include "db/database_backend.h"
 #include "db/jet_format.h"
+#include "db/jet_definition_check.h"
 #include "db/jet_header.h"
 #include "db/jet_text.h"
+#include "db/libmdb_quiet.h"
 #include "db/sqlite_reader.h"
 #include "platform/ascii.h"
 #include "platform/code_page.h"
@@ -96,9 +98,16 @@ std::string TextOfDouble(double value) {
 }
 
 int32_t IntegerOfDouble(double value) {
-    if (!std::isfinite(value) || value < -2147483648.5 || value > 2147483647.5)
-        throw Error("'" + TextOfDouble(value) + "' is not a valid integer value");
+    // Halves round away from zero, so both ends are open: 2147483647.5
+    // rounds to 2^31 and -2147483648.5 to -2^31 - 1. NaN fails the test too.
+    if (!(value > -2147483648.5 && value < 2147483647.5)) throw EInvalidInteger(TextOfDouble(value));
     return static_cast<int32_t>(std::lround(value));
+}
+
+std::string GroupedDecimal(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, 1, ',');
+    return digits;
 }
 
 int32_t IntegerOfText(const std::string& text) {
@@ -109,7 +118,7 @@ int32_t IntegerOfText(const std::string& text) {
     char* end = nullptr;
     long long n = std::strtoll(trimmed.c_str(), &end, 10);
     if (trimmed.empty() || *end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
-        throw Error("'" + text + "' is not a valid integer value");
+        throw EInvalidInteger(text);
     return static_cast<int32_t>(n);
 }
 
@@ -204,6 +213,8 @@ std::string_view MemoBytes(const RawValue& v, std::string& chain) {
         void* buf = nullptr;
         int off = 0;
         size_t len = 0;
+        if (jet::PageOfPointer(pr) >= v.fileSize / pageSize) throw damaged();
+        TLibmdbQuiet quiet;
         if (mdb_find_pg_row(v.mdb, static_cast<int>(pr), &buf, &off, &len) != 0 || off < 0 ||
             static_cast<size_t>(off) > pageSize || len > pageSize - static_cast<size_t>(off))
             throw damaged();
@@ -277,43 +288,77 @@ TEntryText EntryTextOf(const RawValue& v) {
     return {DecodedText(v, bytes, chain, UnmappableFormFor(kind)), kind};
 }
 
+// Frees a table definition that libmdb allocated.
+struct TTableDefFree {
+    void operator()(MdbTableDef* table) const {
+        TLibmdbQuiet quiet;
+        mdb_free_tabledef(table);
+    }
+};
+using TTableDefPtr = std::unique_ptr<MdbTableDef, TTableDefFree>;
+
+// libmdb's end of a table and a page it could not read look the same: its
+// row fetch just stops. The cursor counts the rows it got and, at that
+// stop, compares them with the row count the table's definition states; a
+// shortfall fails the reading instead of ending it quietly.
 class TMdbTableCursor : public TTableCursor {
 public:
-    TMdbTableCursor(MdbHandle* mdb, MdbTableDef* table, uint64_t fileSize, const unsigned char* mappedFile)
-        : mdb_(mdb), table_(table), fileSize_(fileSize), mappedFile_(mappedFile) {
-        names_.reserve(table->num_cols);
-        for (unsigned i = 0; i < table->num_cols; ++i) {
-            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+    TMdbTableCursor(MdbHandle* mdb, TTableDefPtr table, std::string tableName, uint64_t fileSize,
+                    const unsigned char* mappedFile)
+        : mdb_(mdb),
+          table_(std::move(table)),
+          tableName_(std::move(tableName)),
+          fileSize_(fileSize),
+          mappedFile_(mappedFile) {
+        names_.reserve(table_->num_cols);
+        for (unsigned i = 0; i < table_->num_cols; ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
             names_.push_back(Utf8ToAnsi(col->name, TUnmappableForm::CharacterReference));
         }
-        mdb_rewind_table(table_);
-        eof_ = !mdb_fetch_row(table_);
+        {
+            TLibmdbQuiet quiet;
+            mdb_rewind_table(table_.get());
+        }
+        Fetch();
     }
-    ~TMdbTableCursor() override { mdb_free_tabledef(table_); }
-    TMdbTableCursor(const TMdbTableCursor&) = delete;
-    TMdbTableCursor& operator=(const TMdbTableCursor&) = delete;
 
     const std::vector<std::string>& ColumnNames() const override { return names_; }
     bool Eof() const override { return eof_; }
-    void Next() override { eof_ = !mdb_fetch_row(table_); }
+    void Next() override { Fetch(); }
     bool IsNull(int column) const override { return Value(column).length == 0; }
     int32_t AsInteger(int column) const override;
     std::string AsString(int column, TUnmappableForm form) const override;
     TEntryText AsEntryText(int column) const override;
 
 private:
+    void Fetch() {
+        {
+            TLibmdbQuiet quiet;
+            eof_ = !mdb_fetch_row(table_.get());
+        }
+        if (!eof_) {
+            ++rowsRead_;
+            return;
+        }
+        if (rowsRead_ < table_->num_rows)
+            throw Error("The table " + Quoted(tableName_) + " cannot be read whole: " + GroupedDecimal(rowsRead_) +
+                        " of " + GroupedDecimal(table_->num_rows) + " rows could be read; the database is damaged.");
+    }
+
     RawValue Value(int column) const {
-        RawValue v = CurrentValue(mdb_, table_, column);
+        RawValue v = CurrentValue(mdb_, table_.get(), column);
         v.fileSize = fileSize_;
         v.mappedFile = mappedFile_;
         return v;
     }
 
     MdbHandle* mdb_;
-    MdbTableDef* table_;
+    TTableDefPtr table_;
+    std::string tableName_;
     uint64_t fileSize_;
     const unsigned char* mappedFile_;
     std::vector<std::string> names_;
+    uint64_t rowsRead_ = 0;
     bool eof_ = true;
 };
 
@@ -348,6 +393,7 @@ std::string TMdbTableCursor::AsString(int column, TUnmappableForm form) const {
             return TextOfDouble(d);
         }
         default: {
+            TLibmdbQuiet quiet;
             char* s = mdb_col_to_string(v.mdb, v.mdb->pg_buf, v.col->cur_value_start, v.col->col_type,
                                         v.col->cur_value_len);
             std::string out = Utf8ToAnsi(s, form);
@@ -438,13 +484,70 @@ struct TFileDescriptor {
     }
 };
 
+// Closes a libmdb handle.
+void CloseMdb(MdbHandle* mdb) {
+    TLibmdbQuiet quiet;
+    mdb_close(mdb);
+}
+
+// Pages as libmdb reads them (decrypted where the file is encrypted), for
+// the checks made before libmdb follows a definition. The handle's second
+// page buffer is free between libmdb's calls.
+jet::PageReader PagesOf(MdbHandle* mdb) {
+    return [mdb](uint32_t page, unsigned char* out) {
+        TLibmdbQuiet quiet;
+        const ssize_t size = mdb->fmt->pg_size;
+        if (mdb_read_alt_pg(mdb, page) != size) return false;
+        std::memcpy(out, mdb->alt_pg_buf, static_cast<size_t>(size));
+        return true;
+    };
+}
+
+jet::TDefinitionLayout DefinitionLayoutOf(const MdbHandle* mdb) {
+    return {static_cast<size_t>(mdb->fmt->pg_size), mdb->fmt->row_count_offset, mdb->fmt->tab_usage_map_offset,
+            mdb->fmt->tab_free_map_offset};
+}
+
+bool DefinitionIsSound(MdbHandle* mdb, uint64_t fileSize, unsigned long page) {
+    const uint64_t pageCount = fileSize / static_cast<uint64_t>(mdb->fmt->pg_size);
+    return page < pageCount &&
+           jet::TableDefinitionIsSound(PagesOf(mdb), DefinitionLayoutOf(mdb), pageCount, static_cast<uint32_t>(page));
+}
+
+// Reads the definition and columns of a table; null when libmdb cannot.
+TTableDefPtr ReadTableDefinition(MdbCatalogEntry* entry) {
+    TLibmdbQuiet quiet;
+    TTableDefPtr table(mdb_read_table(entry));
+    if (table && !mdb_read_columns(table.get())) table.reset();
+    return table;
+}
+
+// The rows of the catalog (the table whose definition is on page 2) that
+// libmdb reads, and the row count its definition states. A damaged page of
+// the catalog would otherwise lose tables without a word.
+void CountCatalogRows(MdbHandle* mdb, uint64_t& read, uint64_t& stated) {
+    MdbCatalogEntry catalog{};
+    catalog.mdb = mdb;
+    catalog.object_type = MDB_TABLE;
+    catalog.table_pg = jet::kCatalogDefinitionPage;
+    std::strcpy(catalog.object_name, "MSysObjects");
+    read = 0;
+    stated = 0;
+    TTableDefPtr table = ReadTableDefinition(&catalog);
+    if (!table) return;
+    stated = table->num_rows;
+    TLibmdbQuiet quiet;
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get())) ++read;
+}
+
 class TMdbDatabase : public TDatabaseBackend {
 public:
     // Takes the handle and the mapping it reads from (if any); the handle
     // is closed before the file is unmapped.
     TMdbDatabase(MdbHandle* mdb, uint64_t fileSize, TReadOnlyMapping mapping)
         : mapping_(std::move(mapping)), mdb_(mdb), fileSize_(fileSize) {}
-    ~TMdbDatabase() override { mdb_close(mdb_); }
+    ~TMdbDatabase() override { CloseMdb(mdb_); }
     TMdbDatabase(const TMdbDatabase&) = delete;
     TMdbDatabase& operator=(const TMdbDatabase&) = delete;
 
@@ -475,17 +578,22 @@ public:
             throw Error("The Microsoft Jet database engine cannot find the input table or query " +
                         Quoted(tableName) + ".  Make sure it exists and that its name is spelled correctly.");
 
-        MdbTableDef* table = mdb_read_table(found);
-        if (!table) throw Error("The table " + Quoted(tableName) + " cannot be read: the database is damaged.");
-        if (!mdb_read_columns(table)) {
-            mdb_free_tabledef(table);
-            throw Error("The columns of table " + Quoted(tableName) + " cannot be read: the database is damaged.");
+        if (!DefinitionIsSound(mdb_, fileSize_, found->table_pg))
+            throw Error("The table " + Quoted(tableName) + " cannot be read: the database is damaged.");
+        TTableDefPtr table;
+        {
+            TLibmdbQuiet quiet;
+            table.reset(mdb_read_table(found));
+            if (!table) throw Error("The table " + Quoted(tableName) + " cannot be read: the database is damaged.");
+            if (!mdb_read_columns(table.get()))
+                throw Error("The columns of table " + Quoted(tableName) +
+                            " cannot be read: the database is damaged.");
         }
         // Long-value rows are read from the mapping only where the pages
         // hold what libmdb would read: not when libmdb decrypts them.
         const auto* mapped = static_cast<const unsigned char*>(mapping_.Data());
         if (mdb_->f->db_key != 0) mapped = nullptr;
-        return std::make_unique<TMdbTableCursor>(mdb_, table, fileSize_, mapped);
+        return std::make_unique<TMdbTableCursor>(mdb_, std::move(table), tableName, fileSize_, mapped);
     }
 
 private:
@@ -505,24 +613,26 @@ void SetAccessFileMapping(bool enabled) { g_mapAccessFiles = enabled; }
 std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, uint64_t fileSize) {
     TFileDescriptor file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0) throw Error("Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    if (file.fd < 0)
+        throw TOpenError(TOpenFailure::Unreadable, "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
     // The size of the file as opened, in case it changed since the caller
     // looked: the mapping must not reach past its end.
     struct stat st;
     if (::fstat(file.fd, &st) == 0) fileSize = static_cast<uint64_t>(st.st_size);
     unsigned char page0[4096];
     const ssize_t read = ::pread(file.fd, page0, sizeof page0, 0);
-    if (read < 0) throw Error("Could not read " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    if (read < 0)
+        throw TOpenError(TOpenFailure::Unreadable, "Could not read " + Quoted(path) + ": " + std::strerror(errno) + ".");
     const size_t got = static_cast<size_t>(read);
 
     switch (jet::CheckHeader(page0, got, fileSize)) {
         case jet::FileCheck::NotJet:
-            throw Error("Unrecognized database format " + Quoted(path) + ".");
+            throw TOpenError(TOpenFailure::NotADatabase, "Unrecognized database format " + Quoted(path) + ".");
         case jet::FileCheck::TooShort:
-            throw Error("Unrecognized database format " + Quoted(path) +
-                        ": the file is truncated or damaged.");
+            throw TOpenError(TOpenFailure::Damaged,
+                             "Unrecognized database format " + Quoted(path) + ": the file is truncated or damaged.");
         case jet::FileCheck::PasswordProtected:
-            throw Error("Not a valid password.");
+            throw TOpenError(TOpenFailure::PasswordProtected, "Not a valid password.");
         case jet::FileCheck::Ok:
             break;
     }
@@ -533,15 +643,34 @@ std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, ui
     // MDB_WRITABLE, libmdb never writes to the buffer.
     TReadOnlyMapping mapping = g_mapAccessFiles ? TReadOnlyMapping(file.fd, static_cast<size_t>(fileSize))
                                                 : TReadOnlyMapping();
-    MdbHandle* mdb = mapping.Data() ? mdb_open_buffer(mapping.Data(), mapping.Size(), MDB_NOFLAGS)
-                                    : mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!mdb) throw Error("Unrecognized database format " + Quoted(path) + ".");
-    if (!mdb_read_catalog(mdb, MDB_TABLE) || !mdb->catalog || mdb->catalog->len == 0) {
-        mdb_close(mdb);
-        throw Error("Unrecognized database format " + Quoted(path) +
-                    ": its table catalog cannot be read.");
+    MdbHandle* mdb = nullptr;
+    {
+        TLibmdbQuiet quiet;
+        mdb = mapping.Data() ? mdb_open_buffer(mapping.Data(), mapping.Size(), MDB_NOFLAGS)
+                             : mdb_open(path.c_str(), MDB_NOFLAGS);
     }
-    return std::make_unique<TMdbDatabase>(mdb, fileSize, std::move(mapping));
+    if (!mdb) throw TOpenError(TOpenFailure::Damaged, "Unrecognized database format " + Quoted(path) + ".");
+    // The database takes the handle at once, so that every way out closes it.
+    auto database = std::make_unique<TMdbDatabase>(mdb, fileSize, std::move(mapping));
+    const auto catalogDamaged = [&path] {
+        return TOpenError(TOpenFailure::Damaged,
+                          "Unrecognized database format " + Quoted(path) + ": its table catalog cannot be read.");
+    };
+    if (!DefinitionIsSound(mdb, fileSize, jet::kCatalogDefinitionPage)) throw catalogDamaged();
+    uint64_t catalogRows = 0;
+    uint64_t statedRows = 0;
+    CountCatalogRows(mdb, catalogRows, statedRows);
+    if (catalogRows < statedRows)
+        throw TOpenError(TOpenFailure::Damaged, "The table catalog of " + Quoted(path) + " cannot be read whole: " +
+                                                    GroupedDecimal(catalogRows) + " of " + GroupedDecimal(statedRows) +
+                                                    " rows could be read; the database is damaged.");
+    bool catalogRead = false;
+    {
+        TLibmdbQuiet quiet;
+        catalogRead = mdb_read_catalog(mdb, MDB_TABLE) && mdb->catalog && mdb->catalog->len != 0;
+    }
+    if (!catalogRead) throw catalogDamaged();
+    return database;
 }
 
 // ---------------------------------------------------------------- connection
@@ -550,6 +679,8 @@ struct TAccessTable::Impl {
     TAccessConnection::Impl* connection = nullptr;
     std::unique_ptr<TTableCursor> cursor;  // null while closed or released
     bool active = false;
+    std::string tableName;  // as asked, for the errors that name it
+    uint64_t row = 0;       // the current row, counted from 1
     std::vector<TAccessField> fields;
     std::unordered_map<std::string, size_t> byName;  // lower-case name -> column
 
@@ -584,18 +715,21 @@ TDatabaseFormat TAccessConnection::Format() const {
 void TAccessConnection::Open() {
     if (Connected()) return;
     const std::string path = DataSourceOf(connectionString_);
-    if (path.empty()) throw Error("The connection string names no Data Source.");
+    if (path.empty()) throw TOpenError(TOpenFailure::NotFound, "The connection string names no Data Source.");
 
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw Error("Could not find file " + Quoted(path) + ".");
-        throw Error("Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw TOpenError(TOpenFailure::NotFound, "Could not find file " + Quoted(path) + ".");
+        throw TOpenError(TOpenFailure::Unreadable, "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
     }
-    if (S_ISDIR(st.st_mode)) throw Error(Quoted(path) + " is a folder, not a database file.");
-    if (!S_ISREG(st.st_mode)) throw Error(Quoted(path) + " is not a regular file.");
+    if (S_ISDIR(st.st_mode))
+        throw TOpenError(TOpenFailure::NotARegularFile, Quoted(path) + " is a folder, not a database file.");
+    if (!S_ISREG(st.st_mode)) throw TOpenError(TOpenFailure::NotARegularFile, Quoted(path) + " is not a regular file.");
 
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw Error("Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    if (!f)
+        throw TOpenError(TOpenFailure::Unreadable, "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
     char head[kSqliteHeaderSize];
     const size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
@@ -653,6 +787,8 @@ void TAccessTable::Open(const std::string& tableName) {
     TDatabaseBackend* backend = impl_->connection->backend.get();
     if (!backend) throw Error("Operation is not allowed when the object is closed.");
     impl_->cursor = backend->OpenTable(tableName);
+    impl_->tableName = tableName;
+    impl_->row = 1;
     const std::vector<std::string>& names = impl_->cursor->ColumnNames();
     impl_->fields.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -671,6 +807,7 @@ void TAccessTable::Next() {
     if (!impl_->active) throw Error("Operation is not allowed when the object is closed.");
     if (Eof()) throw Error("Either BOF or EOF is True, or the current record has been deleted.");
     impl_->cursor->Next();
+    ++impl_->row;
 }
 
 const TAccessField* TAccessTable::FindField(const std::string& name) {
@@ -694,6 +831,14 @@ std::string TAccessField::AsString(TUnmappableForm form) const {
 
 TEntryText TAccessField::AsEntryText() const { return table_->impl().Row().AsEntryText(column_); }
 
-int32_t TAccessField::AsInteger() const { return table_->impl().Row().AsInteger(column_); }
+int32_t TAccessField::AsInteger() const {
+    const TAccessTable::Impl& table = table_->impl();
+    try {
+        return table.Row().AsInteger(column_);
+    } catch (const EInvalidInteger& e) {
+        throw Error("Table " + Quoted(table.tableName) + ", column " + Quoted(name_) + ", row " +
+                    GroupedDecimal(table.row) + ": " + e.what());
+    }
+}
 
 }  // namespace tovra

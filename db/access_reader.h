@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "db/text_kind.h"
+#include "platform/error.h"
 
 namespace tovra {
 
@@ -54,6 +55,29 @@ enum class TDatabaseFormat {
     Sqlite   // SQLite 3 (e-Sword 9 and later)
 };
 
+// Why a database could not be opened. The caller decides by this, never by
+// the words of the message.
+enum class TOpenFailure {
+    NotFound,           // no file at the path (or no path at all)
+    NotARegularFile,    // a folder, a device, a pipe
+    Unreadable,         // no permission, a read error, locked by a writer
+    NotADatabase,       // neither an Access nor a SQLite database
+    PasswordProtected,  // an Access database with a database password
+    Encrypted,          // an encrypted (premium) SQLite module
+    Damaged,            // a database whose structure cannot be read
+};
+
+// The error of a failed open: the message the status log quotes and the
+// reason behind it.
+class TOpenError : public Error {
+public:
+    TOpenError(TOpenFailure reason, const std::string& message) : Error(message), reason_(reason) {}
+    TOpenFailure Reason() const { return reason_; }
+
+private:
+    TOpenFailure reason_;
+};
+
 class TAccessConnection {
 public:
     TAccessConnection();
@@ -68,10 +92,9 @@ public:
 
     // Opens the database named by the connection string: a SQLite database
     // when the file starts with "SQLite format 3" and a NUL, else an Access
-    // one. Throws Error with a message that contains "password" for a
-    // password-protected Access file, one that says so for an encrypted
-    // SQLite module, and a clear message for a missing, unreadable or damaged
-    // file. A failed open leaves the connection closed.
+    // one. Throws TOpenError with the reason and a clear message (one that
+    // contains "password" for a password-protected Access file). A failed
+    // open leaves the connection closed.
     void Open();
     bool Connected() const;
     // The kind of the open file (Access while closed).
@@ -97,11 +120,15 @@ class TAccessTable;
 class TAccessField {
 public:
     // 32-bit signed value; NULL reads as 0. Text that holds a number is
-    // converted; other text fails with a conversion error.
+    // converted; other text, and a number outside the 32-bit range, fails
+    // with an error that names the table, the column and the row:
+    // "Table 'Bible', column 'Book ID', row 1,204: 'Gen' is not a valid
+    // integer value".
     int32_t AsInteger() const;
     // The value as Windows-1252 text; NULL reads as "". Memo fields come whole;
     // numbers read as their decimal text. A SQLite binary value (the sign of
-    // an encrypted module) fails with an error that says so.
+    // an encrypted or damaged module) fails with an error that names its
+    // column, table and row.
     std::string AsString(TUnmappableForm form = TUnmappableForm::RtfEscape) const;
     // The value as an entry text: its kind decided on the value as stored,
     // then turned into Windows-1252 text in the form of that kind. A value
@@ -126,6 +153,9 @@ public:
     TAccessTable& operator=(const TAccessTable&) = delete;
 
     // Opens the named table (letter case ignored) and moves to its first row.
+    // A table whose rows cannot all be read fails, here or in Next(), once
+    // the rows that can be read are used up: "The table 'T' cannot be read
+    // whole: 215 of 366 rows could be read; the database is damaged."
     void Open(const std::string& tableName);
     // The kind of file the connection has open.
     TDatabaseFormat DatabaseFormat() const;

@@ -11,6 +11,7 @@
 
 #include "db/access_reader.h"
 #include "platform/code_page.h"
+#include "platform/error.h"
 
 namespace tovra {
 
@@ -41,7 +42,7 @@ public:
 };
 
 // Opens an Access database; `fileSize` is the size the caller found. Throws
-// Error with the open-failure texts of access_reader.h.
+// TOpenError (access_reader.h).
 std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, uint64_t fileSize);
 // Whether Access files opened from now on are mapped into memory (the
 // default) or read through libmdb's own file stream, as a file that cannot
@@ -49,6 +50,7 @@ std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, ui
 void SetAccessFileMapping(bool enabled);
 
 // Opens a SQLite database read-only without ever writing to it or beside it.
+// Throws TOpenError.
 std::unique_ptr<TDatabaseBackend> OpenSqliteDatabase(const std::string& path);
 
 // Value conversions both backends share, so that the same value reads the
@@ -60,12 +62,24 @@ UnmappableHandler UnmappableHandlerFor(TUnmappableForm form);
 // "%.15g", as a floating-point value reads as text.
 std::string TextOfDouble(double value);
 
-// A floating-point value rounded to a 32-bit integer; throws Error "'x' is
-// not a valid integer value" when it is not finite or out of range.
+// A value that does not read as a 32-bit integer: "'x' is not a valid
+// integer value". The table reader adds where the value is.
+class EInvalidInteger : public Error {
+public:
+    explicit EInvalidInteger(const std::string& text) : Error("'" + text + "' is not a valid integer value") {}
+};
+
+// A floating-point value rounded to the nearest integer (halves away from
+// zero); throws EInvalidInteger when it is not finite or rounds outside the
+// 32-bit range.
 int32_t IntegerOfDouble(double value);
 
-// Text holding a decimal integer (spaces around it allowed); throws Error
-// "'text' is not a valid integer value" for anything else.
+// Text holding a decimal integer (spaces around it allowed); throws
+// EInvalidInteger for anything else.
 int32_t IntegerOfText(const std::string& text);
+
+// A count in decimal with a comma between groups of three digits ("31,102"),
+// as the log lines print row numbers and counts.
+std::string GroupedDecimal(uint64_t n);
 
 }  // namespace tovra

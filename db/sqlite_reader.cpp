@@ -78,6 +78,54 @@ bool IsWalFile(const std::string& path) {
     return got == sizeof header && (header[18] == 2 || header[19] == 2);
 }
 
+// What a failed open comes to, by SQLite's result code. The file starts
+// with the SQLite header, so a file SQLite refuses is a damaged one unless
+// it could not be read at all.
+TOpenFailure FailureOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH:
+            return TOpenFailure::Unreadable;
+        default:
+            return TOpenFailure::Damaged;
+    }
+}
+
+// The first 100 bytes of a database file: its header.
+constexpr size_t kDatabaseHeaderSize = 100;
+
+uint32_t ReadBe32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+
+// Whether the header agrees with the file: a page size that is a power of
+// two from 512 to 65,536 (stored as 1 for 65,536), and, where the header
+// says its page count is valid (a count that is not 0, and the change
+// counter at 24 equal to the version-valid-for number at 92), that count
+// times the page size is the file's size.
+bool HeaderMatchesFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;  // SQLite has it open; what it reads is checked further on
+    unsigned char header[kDatabaseHeaderSize] = {};
+    const size_t got = std::fread(header, 1, sizeof header, f);
+    const bool sized = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(f) : -1;
+    std::fclose(f);
+    if (got < sizeof header || size < 0) return false;
+    const uint32_t storedPageSize = static_cast<uint32_t>(header[16]) << 8 | header[17];
+    const uint32_t pageSize = storedPageSize == 1 ? 65536 : storedPageSize;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    const uint32_t pageCount = ReadBe32(header + 28);
+    const bool countValid = pageCount != 0 && ReadBe32(header + 24) == ReadBe32(header + 92);
+    return !countValid || static_cast<uint64_t>(pageCount) * pageSize == static_cast<uint64_t>(size);
+}
+
 // SQLite's message for the last failure, in plainer words where it misleads.
 std::string Reason(sqlite3* db) {
     if (sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
@@ -151,8 +199,7 @@ public:
                 return 0;
             case SQLITE_INTEGER: {
                 const sqlite3_int64 n = sqlite3_column_int64(stmt_, column);
-                if (n < INT32_MIN || n > INT32_MAX)
-                    throw Error("'" + std::to_string(n) + "' is not a valid integer value");
+                if (n < INT32_MIN || n > INT32_MAX) throw EInvalidInteger(std::to_string(n));
                 return static_cast<int32_t>(n);
             }
             case SQLITE_FLOAT:
@@ -201,6 +248,7 @@ private:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) {
             eof_ = false;
+            ++row_;
             return;
         }
         eof_ = true;
@@ -211,13 +259,14 @@ private:
 
     Error BinaryValue(int column) const {
         return Error("The column " + Quoted(names_[static_cast<size_t>(column)]) + " of table " +
-                     Quoted(tableName_) +
-                     " holds binary data: the module is encrypted and cannot be converted.");
+                     Quoted(tableName_) + " holds binary data in row " + GroupedDecimal(row_) +
+                     ": the module is encrypted or damaged and cannot be converted.");
     }
 
     sqlite3_stmt* stmt_;
     std::string tableName_;
     std::vector<std::string> names_;
+    uint64_t row_ = 0;  // the current row, counted from 1
     bool eof_ = true;
 };
 
@@ -235,7 +284,7 @@ public:
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(ReadOnlyUri(path, IsWalFile(path)).c_str(), &db, kFlags, nullptr);
         db_.reset(db);
-        if (rc != SQLITE_OK) FailOpen(db ? Reason(db) : sqlite3_errstr(rc));
+        if (rc != SQLITE_OK) FailOpen(db ? sqlite3_extended_errcode(db) : rc, db ? Reason(db) : sqlite3_errstr(rc));
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
@@ -244,9 +293,12 @@ public:
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // One read transaction for the connection's life: every table is read
         // from the same state of the file.
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) FailOpen(Reason(db));
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) FailOpen();
         ReadCatalog();
-        if (IsEncrypted()) throw Error("The module " + Quoted(path) + " is encrypted and cannot be converted.");
+        CheckWhole();
+        if (IsEncrypted())
+            throw TOpenError(TOpenFailure::Encrypted,
+                             "The module " + Quoted(path) + " is encrypted and cannot be converted.");
     }
 
     TDatabaseFormat Format() const override { return TDatabaseFormat::Sqlite; }
@@ -294,8 +346,26 @@ public:
     }
 
 private:
-    [[noreturn]] void FailOpen(const std::string& message) const {
-        throw Error("Cannot open the SQLite database " + Quoted(path_) + ": " + message + ".");
+    [[noreturn]] void FailOpen(int code, const std::string& message) const {
+        throw TOpenError(FailureOf(code), "Cannot open the SQLite database " + Quoted(path_) + ": " + message + ".");
+    }
+    // Fails with the connection's last error.
+    [[noreturn]] void FailOpen() const { FailOpen(sqlite3_extended_errcode(db()), Reason(db())); }
+
+    // SQLite reads a file whose header misstates its page size or page
+    // count as far as the misstated pages go, and may find fewer rows
+    // without any error. Such a file fails here as damaged, as does one
+    // whose pages do not hold together (PRAGMA quick_check; it reads every
+    // page once, a small part of what a conversion costs).
+    void CheckWhole() {
+        if (!HeaderMatchesFile(path_)) FailOpen(SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
+        TStatement stmt;
+        if (!stmt.Prepare(db(), "PRAGMA main.quick_check(1)")) FailOpen();
+        const int rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW) FailOpen();
+        const unsigned char* result = sqlite3_column_text(stmt.get(), 0);
+        if (!result || std::strcmp(reinterpret_cast<const char*>(result), "ok") != 0)
+            FailOpen(SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
     }
 
     // The ordinary tables of the main schema; reading it is the first time
@@ -305,10 +375,10 @@ private:
         if (!stmt.Prepare(db(),
                           "SELECT name FROM main.sqlite_master WHERE type = 'table' "
                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
-            FailOpen(Reason(db()));
+            FailOpen();
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) tables_.push_back(NameOf(stmt.get(), 0));
-        if (rc != SQLITE_DONE) FailOpen(Reason(db()));
+        if (rc != SQLITE_DONE) FailOpen();
     }
 
     const TName* FindTable(const std::string& name) const {
@@ -398,7 +468,14 @@ bool IsSqliteHeader(std::string_view firstBytes) {
 }
 
 std::unique_ptr<TDatabaseBackend> OpenSqliteDatabase(const std::string& path) {
-    return std::make_unique<TSqliteDatabase>(path);
+    try {
+        return std::make_unique<TSqliteDatabase>(path);
+    } catch (const TOpenError&) {
+        throw;
+    } catch (const Error& e) {
+        // A table that the encryption check reads cannot be read.
+        throw TOpenError(TOpenFailure::Damaged, e.what());
+    }
 }
 
 }  // namespace tovra

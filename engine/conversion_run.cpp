@@ -2,12 +2,10 @@
 #include "engine/conversion_run.h"
 
 #include <exception>
-#include <functional>
 
 #include "engine/entries.h"
 #include "engine/extract_entries.h"
 #include "engine/output_file.h"
-#include "platform/ascii.h"
 
 namespace tovra {
 namespace {
@@ -40,15 +38,32 @@ private:
     bool active_ = true;
 };
 
+// The log line of a failed open. A password is named by its own line; every
+// other reason quotes the reader's message, which says what is wrong.
+std::string OpenFailureLine(const TOpenError& e) {
+    if (e.Reason() == TOpenFailure::PasswordProtected) return "FAILED TO OPEN DATABASE: Database is password protected.";
+    return "FAILED TO OPEN DATABASE: \"" + std::string(e.what()) + "\"";
+}
+
+// What a file of an unknown kind holds, so that its user sees which module
+// it is not: "The file holds the tables: Foo, Bar.".
+std::string TablesFoundLine(const std::vector<std::string>& tableNames) {
+    if (tableNames.empty()) return "The file holds no tables.";
+    std::string line = "The file holds the tables: ";
+    for (size_t i = 0; i < tableNames.size(); ++i) line += (i ? ", " : "") + tableNames[i];
+    return line + ".";
+}
+
 }  // namespace
 
 TConversionEngine::TConversionEngine(const TRunSettings& settings, TStatusLog& log,
-                                     const TLTBibleModule* module, TRichDoc* document)
-    : settings_(settings), log_(log), module_(module), converter_(document) {}
+                                     const TLTBibleModule* module, unsigned jobs)
+    : settings_(settings), log_(log), module_(module), conversion_(jobs) {}
 
 TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles, TRunView& view) {
     TRunSummary summary;
     WaitCursor cursor(view);
+    outputsOfRun_.Clear();
     log_.Clear();
     view.ProcessPendingMessages();
     if (selectedFiles.empty()) {
@@ -71,25 +86,27 @@ TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles
 }
 
 TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
-    bool hasItalics = false;
-    bool hasFootnotes = false;
     ModuleKind kind = ModuleKind::Unknown;
     const bool removeFonts = settings_.RemoveFonts();
     log_.Append("--------------");
     log_.Append("Converting file: \"" + path + "\"");
+    const std::string outputPath = OutputFilePath(settings_.OutFolder(), path);
+    if (const std::string* earlier = outputsOfRun_.WriterOf(outputPath)) {
+        log_.Append("FAILED: \"" + path + "\" would replace the output of \"" + *earlier +
+                    "\", converted earlier in this run; rename one of them.");
+        return TFileOutcome::Failed;
+    }
     log_.Append("Opening Database.");
 
     ADOConnection1.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
                                        ";Persist Security Info=False");
     try {
         ADOConnection1.Open();
+    } catch (const TOpenError& e) {
+        log_.Append(OpenFailureLine(e));
+        return TFileOutcome::Failed;
     } catch (const std::exception& e) {
-        const std::string message = e.what();
-        if (ContainsIgnoringAsciiCase(message, "password")) {
-            log_.Append("FAILED TO OPEN DATABASE: Database is password protected.");
-        } else {
-            log_.Append("FAILED TO OPEN DATABASE: \"" + message + "\"");
-        }
+        log_.Append("FAILED TO OPEN DATABASE: \"" + std::string(e.what()) + "\"");
         return TFileOutcome::Failed;
     }
     ConnectionGuard release(ADOConnection1);
@@ -100,57 +117,52 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
 
     // Each entry is written out as soon as it is final, so that a module's
     // output is never held whole. The entries of a dictionary, topic or
-    // Bible table are converted as they are read, so that its RTF is not
-    // held whole either: each is converted in row order, as it would be after
-    // reading, and the conversion logs nothing before its own lines. A
-    // failure of that conversion is kept and raised where the conversion
-    // phase would raise it, after reading and after the phase's log lines: a
-    // read error still ends only this file, and a conversion error still
-    // ends the run. The converter hands pages on in batches; on a way out
-    // that ends the file otherwise, the batch under way is dropped.
-    TOutputWriter output(OutputFilePath(settings_.OutFolder(), path), path);
-    const std::function<void(const Entry&)> writeOut = [&output](const Entry& entry) { output.Add(entry); };
-    struct BatchGuard {
-        TEntryConverter& converter;
-        ~BatchGuard() { converter.AbandonEntries(); }
-    } batchGuard{converter_};
-    size_t convertedWhileReading = 0;
-    std::exception_ptr conversionFailure;
-    const auto convertNow = [&](ModuleKind readKind, Entry& entry) {
-        if (conversionFailure) return;
-        try {
-            // Pages go to the output as they are final; a Bible's verses are
-            // rewritten in place instead and written at the end, as the
-            // header names flags that only the whole conversion knows.
-            converter_.ConvertEntry(readKind, entry, removeFonts, hasItalics, hasFootnotes, writeOut);
-        } catch (...) {
-            conversionFailure = std::current_exception();
-            return;
-        }
-        ++convertedWhileReading;
+    // Bible table are handed to the conversion as they are read, so that its
+    // stored texts are not held whole either; those of commentaries and
+    // notes are complete only after reading. A conversion failure is kept and
+    // raised after reading and after the phase's log lines: a read error
+    // still ends only this file, and a conversion error still ends the run.
+    TOutputWriter output(outputPath, path);
+    conversion_.Begin(removeFonts, [&output](const Entry& entry) { output.Add(entry); });
+    struct AbandonGuard {
+        TConversionPhase& conversion;
+        ~AbandonGuard() { conversion.Abandon(); }
+    } abandonGuard{conversion_};
+    size_t handedOver = 0;
+    const auto handOver = [&](ModuleKind readKind, Entry& entry) {
+        conversion_.Add(readKind, entry);
+        ++handedOver;
     };
     try {
-        kind = ExtractEntries(ADOTable1, tableNames, entries, module_, log_, convertNow);
+        kind = ExtractEntries(ADOTable1, tableNames, entries, module_, log_, handOver);
     } catch (const std::exception& e) {
         log_.Append(std::string("ERROR: \"") + e.what() + "\"");
         return TFileOutcome::Failed;
     }
     if (kind == ModuleKind::Unknown) {
         log_.Append("FAILED: Unknown input module type. Unable to convert.");
+        log_.Append(TablesFoundLine(tableNames));
         return TFileOutcome::Failed;
     }
 
-    // After a failure only the phase's lines are logged, as no entry is
-    // converted once the conversion has failed.
-    const size_t convertedAlready = conversionFailure ? entries.Count() : convertedWhileReading;
-    converter_.ConvertEntries(kind, entries, removeFonts, hasItalics, hasFootnotes, log_, convertedAlready,
-                              writeOut);
-    if (conversionFailure) std::rethrow_exception(conversionFailure);
+    conversion_.Finish(kind, entries, handedOver, log_);
     if (kind == ModuleKind::Bible) {
-        output.SetFlags(hasItalics, hasFootnotes);
+        // Verses come back into their entries: the header's flag lines are
+        // known only once every verse is converted.
+        output.SetFlags(conversion_.HasItalics(), conversion_.HasFootnotes());
         for (const Entry& entry : entries) output.Add(entry);
     }
     output.Finish(log_);
+    outputsOfRun_.Record(outputPath, path);
+    if (const size_t damaged = conversion_.DamagedEntries()) {
+        const std::string first = "\"" + conversion_.FirstDamagedEntry() + "\"";
+        log_.Append(damaged == 1 ? "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" +
+                                       first + ")."
+                                 : "WARNING: " + std::to_string(damaged) +
+                                       " entries hold damaged RTF; each was converted as far as it could be read "
+                                       "(first: " +
+                                       first + ").");
+    }
     return TFileOutcome::Converted;
 }
 

@@ -5,7 +5,8 @@
 // entry is written out once it is final.)
 //
 // Expected failures of a file (it cannot be opened, a table cannot be read,
-// the kind is unknown) are logged and end only that file. Every other error
+// the kind is unknown, its output would replace an earlier file's) are
+// logged and end only that file. Every other error
 // (listing tables, conversion, writing the output) leaves the file released
 // and propagates out of Run, ending the run; the caller reports it.
 #pragma once
@@ -16,6 +17,7 @@
 #include "db/access_reader.h"
 #include "engine/conversion_phase.h"
 #include "engine/run_host.h"
+#include "engine/run_outputs.h"
 
 namespace tovra {
 
@@ -32,26 +34,29 @@ struct TRunSummary {
 class TConversionEngine {
 public:
     // `module` may be null; verse-keyed modules then fail to read. Entries
-    // are converted through `document` (which must outlive the engine), or
-    // through a document of the engine's own when it is null.
+    // are converted by `jobs` threads (1: on the calling thread alone).
     TConversionEngine(const TRunSettings& settings, TStatusLog& log, const TLTBibleModule* module,
-                      TRichDoc* document = nullptr);
+                      unsigned jobs = UsableProcessorCount());
 
     void SetModule(const TLTBibleModule* module) { module_ = module; }
 
     // The "Go" command: converts every path in order.
     TRunSummary Run(const std::vector<std::string>& selectedFiles, TRunView& view);
 
-    // Converts one database; logs its block.
+    // Converts one database; logs its block. A file whose output file an
+    // earlier file of the run has written fails before it is opened, so
+    // that one input never replaces the output of another (files converted
+    // by ConvertFile alone count as one run until the next Run).
     TFileOutcome ConvertFile(const std::string& path);
 
 private:
     const TRunSettings& settings_;
     TStatusLog& log_;
     const TLTBibleModule* module_;
+    TRunOutputs outputsOfRun_;
     TAccessConnection ADOConnection1;
     TAccessTable ADOTable1{ADOConnection1, "ADOTable1"};
-    TEntryConverter converter_;  // after the members it is built from
+    TConversionPhase conversion_;
 };
 
 }  // namespace tovra

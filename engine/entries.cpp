@@ -16,7 +16,15 @@ const Entry& EntryList::At(long long index) const {
     return const_cast<EntryList*>(this)->At(index);
 }
 
+void OneLineName(std::string& name) {
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+}
+
 Entry& EntryList::Append(std::string name) {
+    OneLineName(name);
     entries_.push_back(Entry{std::move(name), {}, EntryForm::Rtf, {}});
     return entries_.back();
 }

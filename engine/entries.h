@@ -27,12 +27,13 @@ enum class EntryForm : uint8_t {
 // An entry's text is held joined: its lines, each followed by CR LF ("" for
 // none), so that it passes from reading through conversion to output
 // without being split and joined again. Whoever sets it gives it that form
-// (NormalizeText, AppendNormalizedText).
+// (NormalizeText, AppendNormalizedText). Its name is one line (see
+// EntryList::Append).
 struct Entry {
     std::string name;
     std::string text;
     EntryForm form = EntryForm::Rtf;
-    THtmlColours colours;  // of HtmlNotes only
+    THtmlColours colours{};  // of HtmlNotes only
 
     // Sets the text to `joined`, or to `raw` in joined form, in a buffer
     // that is not much larger than the text: the texts of every entry of a
@@ -50,6 +51,9 @@ public:
     // Throws "List index out of bounds (%d)" for an index outside the list.
     Entry& At(long long index);
     const Entry& At(long long index) const;
+    // Appends an entry without text, its name made one line (OneLineName):
+    // a name is written as the entry's heading and title, where a line
+    // break would end it early and begin a line of its own.
     Entry& Append(std::string name);
     void Clear() { entries_.clear(); }
 
@@ -61,6 +65,10 @@ public:
 private:
     std::deque<Entry> entries_;
 };
+
+// Turns every control byte of `name` (0x00 to 0x1F and 0x7F: CR, LF, NUL,
+// tab and the rest) into a space; every other byte stays as it is.
+void OneLineName(std::string& name);
 
 // Gives `text` the joined form of its lines, every line followed by CR LF:
 // the text up to its first NUL, every line break (CR LF, a lone CR, a lone

@@ -16,20 +16,20 @@ bool IsBlankEntry(const Entry& entry) {
     return entry.form == EntryForm::Html && !HtmlHasVisibleText(entry.text);
 }
 
-void EntryRtf(const Entry& entry, std::string& rtf) {
-    switch (entry.form) {
+void EntryRtf(std::string_view text, EntryForm form, const THtmlColours& colours, std::string& rtf) {
+    switch (form) {
         case EntryForm::Rtf:
-            rtf.assign(entry.text);
+            rtf.assign(text);
             return;
         case EntryForm::Html:
-            HtmlToRtf(entry.text, rtf);
+            HtmlToRtf(text, rtf);
             rtf += "\r\n";
             return;
         case EntryForm::HtmlNotes:
             rtf.clear();
-            AppendHtmlRtfHeader(entry.colours, rtf);
+            AppendHtmlRtfHeader(colours, rtf);
             // The header's last line is the first line of the notes.
-            rtf += entry.text;
+            rtf += text;
             rtf += "}\r\n";
             return;
     }

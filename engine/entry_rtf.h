@@ -22,9 +22,10 @@ void TakeEntryText(Entry& entry, TEntryText&& text);
 // character once its tags are dropped.
 bool IsBlankEntry(const Entry& entry);
 
-// The RTF the entry's text is converted from, in `rtf` (overwritten, its
-// room reused). For an RTF entry it is the text itself.
-void EntryRtf(const Entry& entry, std::string& rtf);
+// The RTF a stored text of `form` (with the colours of HtmlNotes) is
+// converted from, in `rtf` (overwritten, its room reused). For an RTF text
+// it is the text itself.
+void EntryRtf(std::string_view text, EntryForm form, const THtmlColours& colours, std::string& rtf);
 
 // Merges a note read for a verse into the verse's entry: a note that is
 // HTML becomes its RTF body, and one without a visible character adds

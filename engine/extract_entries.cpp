@@ -5,6 +5,7 @@
 // in the same order and read the same way.
 #include "engine/extract_entries.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/entry_rtf.h"
@@ -35,6 +36,23 @@ void ReadNamedEntries(TAccessTable& table, const std::string& tableName, const s
         table.Next();
     }
     table.Close();
+}
+
+// "Skipped 12 rows that name no verse of the reference Bible (first: book
+// 67, chapter 1, verse 1)." after the tables of a file, when rows were skipped.
+void LogSkippedRows(TStatusLog& log, const TSkippedRows& skipped) {
+    if (skipped.count == 0) return;
+    const bool one = skipped.count == 1;
+    log.Append("Skipped " + std::to_string(skipped.count) + (one ? " row that names" : " rows that name") +
+               " no verse of the reference Bible (first: " + skipped.first + ").");
+}
+
+// A Bible table whose rows all name no verse leaves nothing to convert.
+Error NothingToConvert(const std::string& tableName, const TSkippedRows& skipped) {
+    const bool one = skipped.count == 1;
+    return Error("No row of the table '" + tableName + "' names a verse of the reference Bible (" +
+                 std::to_string(skipped.count) + (one ? " row" : " rows") + ", first: " + skipped.first +
+                 "): there is nothing to convert.");
 }
 
 const TLTBibleModule& RequireModule(const TLTBibleModule* module) {
@@ -145,10 +163,13 @@ ModuleKind ExtractEntries(TAccessTable& table, const std::vector<std::string>& t
                          readAs(ModuleKind::Dictionary));
         return ModuleKind::Dictionary;
     }
+    TSkippedRows skipped;
     if (Present(tableNames, layout.bible)) {
         log.Append("Extracting entries from BIBLE.");
-        ReadBibleTable(table, layout.bible, layout.bibleFields, entries, RequireModule(module),
+        ReadBibleTable(table, layout.bible, layout.bibleFields, entries, RequireModule(module), skipped,
                        readAs(ModuleKind::Bible));
+        if (entries.Count() == 0 && skipped.count > 0) throw NothingToConvert(layout.bible, skipped);
+        LogSkippedRows(log, skipped);
         return ModuleKind::Bible;
     }
 
@@ -166,8 +187,9 @@ ModuleKind ExtractEntries(TAccessTable& table, const std::vector<std::string>& t
         if (info.applies && !info.applies(table, info.name)) continue;
         log.Append(info.logLine);
         kind = ModuleKind::Commentary;
-        ReadNoteTable(table, info.name, info.kind, info.fields, entries, reference);
+        ReadNoteTable(table, info.name, info.kind, info.fields, entries, reference, skipped);
     }
+    LogSkippedRows(log, skipped);
     return kind;
 }
 

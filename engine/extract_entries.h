@@ -17,8 +17,11 @@ class TLTBibleModule;
 
 // Fills `entries` from the database behind `table` and returns the kind.
 // The tables and fields looked for are those of the database's format
-// (Access or SQLite). Logs which tables it reads. The first failing database or list operation
-// ends the reading with its error (the table reader is left as it is).
+// (Access or SQLite). Logs which tables it reads, then, when the reading
+// skipped rows of a verse-keyed table that name no verse of the reference
+// Bible, one line that counts them. The first failing database or list
+// operation ends the reading with its error (the table reader is left as it
+// is), and so does a Bible table whose every row was skipped.
 // `module` is needed only for the verse-keyed kinds (Bibles, commentaries,
 // notes); reading one without a module fails with a clear error.
 //

@@ -1,6 +1,8 @@
 // Output file naming, layout and the all-or-nothing write.
 #include "engine/output_file.h"
 
+#include <string_view>
+
 #include "platform/atomic_file.h"
 #include "platform/version.h"
 
@@ -31,6 +33,20 @@ void AppendHeader(std::string& out, const std::string& inputPath, bool hasItalic
     if (hasFootnotes) out += "; HAS FOOTNOTES\r\n";
 }
 
+// The text, with the first "$" of every line that begins with "$$" written
+// as the reference "&#36;": the Loom compiler starts an entry at such a
+// line, so an entry's text could otherwise end the entry and make up another.
+void AppendText(std::string& out, std::string_view text) {
+    size_t from = 0;
+    for (size_t at = text.find("$$"); at != std::string_view::npos; at = text.find("$$", at + 2)) {
+        if (at != 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+        out.append(text.substr(from, at - from));
+        out += "&#36;";
+        from = at + 1;
+    }
+    out.append(text.substr(from));
+}
+
 // An empty line, "$$ " and the name, the (joined) text and an empty line;
 // nothing for a blank entry.
 void AppendEntry(std::string& out, const Entry& e) {
@@ -38,7 +54,7 @@ void AppendEntry(std::string& out, const Entry& e) {
     out += "\r\n$$ ";
     out += e.name;
     out += "\r\n";
-    out += e.text;
+    AppendText(out, e.text);
     out += "\r\n";
 }
 

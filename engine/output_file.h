@@ -1,6 +1,7 @@
 // The Loom input text file: header lines, then every non-blank entry as an
 // empty line, "$$ " and its name, its lines, and an empty line; CR LF after
-// every line.
+// every line. No line of an entry's text begins with "$$": its first "$" is
+// written as "&#36;".
 #pragma once
 
 #include <exception>

@@ -1,9 +1,11 @@
 // Verse-keyed reading. Book numbers count from 1 to 66 and verse ordinals
-// from 1 to 31102 (the KJV layout the notes are keyed by); rows outside are
-// skipped silently, after the fields that decide it have been read.
+// from 1 to 31102 (the KJV layout the notes are keyed by). A row that names
+// no verse of the reference Bible is skipped, after the fields that decide
+// it have been read, and counted for the file's log.
 #include "engine/verse_entries.h"
 
 #include <charconv>
+#include <span>
 #include <utility>
 
 #include "engine/entry_rtf.h"
@@ -49,25 +51,68 @@ private:
     const TAccessField* field_ = nullptr;
 };
 
+// A key field of a row and the word that names it in the description of a
+// skipped row.
+struct TRowKey {
+    const char* label;
+    TCachedField* field;
+};
+
+// Counts the current row as skipped; the first one is described by its keys.
+void CountSkipped(TSkippedRows& skipped, std::span<const TRowKey> keys) {
+    if (skipped.count++ > 0) return;
+    for (const TRowKey& key : keys) {
+        if (!skipped.first.empty()) skipped.first += ", ";
+        skipped.first += key.label;
+        skipped.first += ' ';
+        skipped.first += (*key.field)->IsNull() ? "NULL" : std::to_string((*key.field)->AsInteger());
+    }
+}
+
+// The ordinal of the verse a note lands on, or 0 when the note names no
+// verse of the reference Bible. `chapter` and `verse` are 0 where the row
+// has none (NULL, or a table that is not keyed by it): a note without a
+// chapter lands on its book's first verse, one without a verse on its
+// chapter's first verse. VerseOrdinal clamps a verse or chapter that the
+// book lacks to a verse of the chapter or book before it, so the verse it
+// gives must be the one asked for.
+int32_t NoteOrdinal(const TLTBibleModule& module, int32_t book, int32_t chapter, int32_t verse) {
+    if (!InBookRange(book) || chapter < 0 || verse < 0) return 0;
+    int32_t ordinal = 0;
+    if (chapter == 0) {
+        ordinal = module.BookFirstVerse(book);
+    } else {
+        ordinal = module.VerseOrdinal(book, chapter, verse == 0 ? 1 : verse);
+    }
+    int32_t foundBook = 0, foundChapter = 0, foundVerse = 0;
+    module.VerseLocation(ordinal, foundBook, foundChapter, foundVerse);
+    if (foundBook != book) return 0;
+    if (chapter != 0 && foundChapter != chapter) return 0;
+    if (chapter != 0 && verse != 0 && foundVerse != verse) return 0;
+    return ordinal;
+}
+
 }  // namespace
 
 void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVerseFields& fields,
-                    EntryList& entries, const TLTBibleModule& module,
+                    EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped,
                     const std::function<void(Entry&)>& onEntry) {
     const auto& names = module.BookNames();
     table.Open(tableName);
     TCachedField bookField(table, fields.book), chapterField(table, fields.chapter),
         verseField(table, fields.verse), textField(table, fields.text);
+    const TRowKey keys[] = {{"book", &bookField}, {"chapter", &chapterField}, {"verse", &verseField}};
     while (!table.Eof()) {
         const int32_t book = bookField->AsInteger();
         const int32_t chapter = chapterField->AsInteger();
         const int32_t verse = verseField->AsInteger();
-        if (InBookRange(book)) {
+        if (InBookRange(book) && static_cast<size_t>(book) <= names.size()) {
             TEntryText text = textField->AsEntryText();
-            if (static_cast<size_t>(book) > names.size()) throw EListError(book - 1);
             Entry& entry = entries.Append(FormatReference(names[static_cast<size_t>(book - 1)], chapter, verse));
             TakeEntryText(entry, std::move(text));
             if (onEntry) onEntry(entry);
+        } else {
+            CountSkipped(skipped, keys);
         }
         table.Next();
     }
@@ -81,41 +126,38 @@ void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module) {
 }
 
 void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind, const TVerseFields& fields,
-                   EntryList& entries, const TLTBibleModule& module) {
+                   EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped) {
     table.Open(tableName);
     TCachedField bookField(table, fields.book), chapterField(table, fields.chapter),
         verseField(table, fields.verse), textField(table, fields.text);
+    const bool byChapter = kind != NoteTable::BookNotes;
+    const bool byVerse = kind == NoteTable::Commentary || kind == NoteTable::VerseNotesByReference;
+    // The keys that describe a skipped row: those the table is keyed by.
+    const TRowKey referenceKeys[] = {{"book", &bookField}, {"chapter", &chapterField}, {"verse", &verseField}};
+    const TRowKey verseIdKey[] = {{"verse ID", &verseField}};
+    std::span<const TRowKey> keys(referenceKeys, byVerse ? 3 : byChapter ? 2 : 1);
+    if (kind == NoteTable::VerseNotes) keys = verseIdKey;
     while (!table.Eof()) {
         if (kind == NoteTable::VerseNotes) {
             const int32_t verseId = verseField->AsInteger();
-            if (verseId >= 1 && verseId <= kVerseIdCount) {
-                const TEntryText comments = textField->AsEntryText();
-                MergeNote(entries.At(verseId - 1), comments, false);
-            }
-        } else if (kind == NoteTable::VerseNotesByReference) {
-            const int32_t book = bookField->AsInteger();
-            const int32_t chapter = chapterField->AsInteger();
-            const int32_t verse = verseField->AsInteger();
-            if (InBookRange(book)) {
-                // VerseOrdinal clamps; only a verse the reference Bible has
-                // comes back as itself.
-                const int32_t ordinal = module.VerseOrdinal(book, chapter, verse);
-                int32_t foundBook = 0, foundChapter = 0, foundVerse = 0;
-                module.VerseLocation(ordinal, foundBook, foundChapter, foundVerse);
-                if (foundBook == book && foundChapter == chapter && foundVerse == verse) {
-                    const TEntryText notes = textField->AsEntryText();
-                    MergeNote(entries.At(ordinal - 1), notes, false);
-                }
+            if (verseId >= 1 && verseId <= kVerseIdCount && verseId <= module.VerseCount()) {
+                MergeNote(entries.At(verseId - 1), textField->AsEntryText(), false);
+            } else {
+                CountSkipped(skipped, keys);
             }
         } else {
             const int32_t book = bookField->AsInteger();
-            int32_t chapter = 1, verse = 1;
-            if (kind != NoteTable::BookNotes) chapter = chapterField->AsInteger();
-            if (kind == NoteTable::Commentary) verse = verseField->AsInteger();
-            if (InBookRange(book)) {
+            const int32_t chapter = byChapter ? chapterField->AsInteger() : 0;
+            const int32_t verse = byVerse ? verseField->AsInteger() : 0;
+            const int32_t ordinal = NoteOrdinal(module, book, chapter, verse);
+            if (ordinal == 0) {
+                CountSkipped(skipped, keys);
+            } else {
                 const TEntryText comments = textField->AsEntryText();
-                const int32_t ordinal = module.VerseOrdinal(book, chapter, verse);
-                MergeNote(entries.At(static_cast<long long>(ordinal) - 1), comments, true);
+                // Personal notes follow what the verse holds directly; a
+                // commentary's notes are set apart by a paragraph.
+                MergeNote(entries.At(static_cast<long long>(ordinal) - 1), comments,
+                          kind != NoteTable::VerseNotesByReference);
             }
         }
         table.Next();

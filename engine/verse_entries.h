@@ -22,30 +22,45 @@ struct TVerseFields {
     const char* text;     // the verse text or the note
 };
 
-// Appends an entry per row whose book is 1 to 66, named "%s %d:%d" with the
-// module's book name, chapter and verse. `onEntry`, when set, is called with
-// each entry as soon as it is appended.
+// The rows of a module's verse-keyed tables that the reading skipped as
+// naming no verse of the reference Bible: how many, and the first of them as
+// the numbers it holds ("book 67, chapter 1, verse 1", "book NULL",
+// "verse ID 31103"; only the fields its table keys by).
+struct TSkippedRows {
+    size_t count = 0;
+    std::string first;
+};
+
+// Appends an entry per row whose book is 1 to 66 and named by the module,
+// named "%s %d:%d" with the module's book name, chapter and verse (chapter
+// and verse as read); other rows are skipped and counted in `skipped`.
+// `onEntry`, when set, is called with each entry as soon as it is appended.
 void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVerseFields& fields,
-                    EntryList& entries, const TLTBibleModule& module,
+                    EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped,
                     const std::function<void(Entry&)>& onEntry = {});
 
 // Appends VerseCount empty entries named by VerseReference.
 void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module);
 
+// Where a note lands. A note keyed by chapter whose chapter is 0 or NULL is
+// one on its book and lands where a book note does; a note keyed by verse
+// whose verse is 0 or NULL is one on its chapter and lands where a chapter
+// note does.
 enum class NoteTable {
     BookNotes,     // book: merged into the book's first verse
     ChapterNotes,  // book, chapter: merged into the chapter's first verse
     Commentary,    // book, chapter, verse: merged into that verse
     VerseNotes,    // verse ordinal 1 to 31102: appended to that verse
-    // book, chapter, verse: appended to that verse; a row naming a verse
-    // that the reference Bible does not have is skipped
-    VerseNotesByReference,
+    VerseNotesByReference,  // book, chapter, verse: appended to that verse
 };
 
 // Reads one note table and merges (or, for the verse notes, appends) every
-// row's note into its verse entry. Rows whose book (or verse ordinal) is out
-// of range are skipped.
+// row's note into its verse entry. A row that names no verse of the
+// reference Bible (a book outside 1 to 66 or that the reference Bible lacks,
+// a chapter or verse below 0 or beyond its book or chapter, a verse ordinal
+// outside 1 to 31102) is skipped and counted in `skipped`; no row ever
+// lands on a verse of another book or chapter.
 void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind, const TVerseFields& fields,
-                   EntryList& entries, const TLTBibleModule& module);
+                   EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped);
 
 }  // namespace tovra

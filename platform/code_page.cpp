@@ -18,7 +18,18 @@
 namespace tovra {
 namespace {
 
-int Normalize(int codePage) { return codePage == 0 ? kAnsiCodePage : codePage; }
+// The code page whose tables read `codePage`: 0 is the ANSI code page, and
+// the Mac double-byte code pages are read as their Windows counterparts.
+int Normalize(int codePage) {
+    switch (codePage) {
+        case 0: return kAnsiCodePage;
+        case 10001: return 932;
+        case 10002: return 950;
+        case 10003: return 949;
+        case 10008: return 936;
+        default: return codePage;
+    }
+}
 
 std::string IconvName(int codePage) {
     switch (codePage) {
@@ -29,15 +40,13 @@ std::string IconvName(int codePage) {
         case 874: return "CP874";
         case 1361: return "JOHAB";
         case 10000: return "MACINTOSH";
+        case 10029: return "MAC-CENTRALEUROPE";
         case 65001: return "UTF-8";
         default: return "CP" + std::to_string(codePage);
     }
 }
 
-bool IsMultiByte(int codePage) {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
-           codePage == 1361 || codePage == 65001;
-}
+bool IsMultiByte(int codePage) { return codePage == 65001 || IsDoubleByteCodePage(codePage); }
 
 class Iconv {
 public:
@@ -166,6 +175,12 @@ int CharsetToCodePage(int charset) {
     switch (charset) {
         case 0: return 1252;
         case 77: return 10000;
+        case 78: return 10001;
+        case 79: return 10003;
+        case 80: return 10008;
+        case 81: return 10002;
+        case 88: return 10029;
+        case 89: return 10007;
         case 128: return 932;
         case 129: return 949;
         case 130: return 1361;
@@ -183,6 +198,12 @@ int CharsetToCodePage(int charset) {
         case 255: return 437;
         default: return 0;
     }
+}
+
+bool IsDoubleByteCodePage(int codePage) {
+    codePage = Normalize(codePage);
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 1361;
 }
 
 bool IsKnownCodePage(int codePage) {
@@ -303,16 +324,12 @@ bool ConvertOne(const Iconv& conv, const char* bytes, size_t n, char16_t& unit, 
     return true;
 }
 
-bool IsDoubleByte(int codePage) {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
-}
-
 std::unique_ptr<CodePageDecoder> BuildDecoder(int codePage) {
     if (codePage == 65001) return nullptr;
     Iconv conv("UTF-16LE", IconvName(codePage));
     if (!conv.ok()) return nullptr;
     auto decoder = std::make_unique<CodePageDecoder>();
-    const bool doubleByte = IsDoubleByte(codePage);
+    const bool doubleByte = IsDoubleByteCodePage(codePage);
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         char16_t unit = kReplacement;

@@ -5,6 +5,12 @@
 // Single-byte code pages are served from tables built once from iconv; the
 // multi-byte ones (932, 936, 949, 950) go through iconv directly. Whatever a
 // code page cannot represent becomes "?", as the Windows conversions do.
+//
+// The Mac code pages of Japanese (10001), traditional Chinese (10002),
+// Korean (10003) and simplified Chinese (10008) are read as the Windows
+// code pages that hold their characters at the same bytes (932, 950, 949,
+// 936); the Mac ones iconv lacks otherwise (Greek, Hebrew, Arabic, Turkish,
+// Thai) are unknown.
 #pragma once
 
 #include <array>
@@ -21,11 +27,18 @@ inline constexpr int kAnsiCodePage = 1252;
 bool IsKnownCodePage(int codePage);
 
 // The Windows code page of an RTF/GDI font charset (\fcharset): 0 ANSI 1252,
-// 77 Mac 10000, 128 932, 129 949, 130 1361, 134 936, 136 950, 161 1253,
-// 162 1254, 163 1258, 177 1255, 178 1256, 186 1257, 204 1251, 222 874,
-// 238 1250, 255 OEM 437. Default (1), symbol (2) and unknown charsets give
-// 0, the ANSI code page.
+// 128 932, 129 949, 130 1361, 134 936, 136 950, 161 1253, 162 1254,
+// 163 1258, 177 1255, 178 1256, 186 1257, 204 1251, 222 874, 238 1250,
+// 255 OEM 437, and the Mac charsets 77 Roman 10000, 78 Japanese 10001,
+// 79 Korean 10003, 80 simplified Chinese 10008, 81 traditional Chinese
+// 10002, 88 Central European 10029, 89 Cyrillic 10007. Default (1), symbol
+// (2), the Mac charsets without a table here (83-87) and unknown charsets
+// give 0, the ANSI code page.
 int CharsetToCodePage(int charset);
+
+// True for the code pages whose characters take one or two bytes (932, 936,
+// 949, 950, 1361 and the Mac code pages read as them).
+bool IsDoubleByteCodePage(int codePage);
 
 // 8-bit text in `codePage` to UTF-16. Bytes that do not form a character
 // become "?". An unknown code page is treated as the ANSI code page.

@@ -162,6 +162,7 @@ uint8_t TRDRTFReader::ApplyStateProperty(uint8_t code, int32_t p) {
             textDecoderStale_ = true;  // a new font, or a new font-table entry
             if (dest == destText) {
                 chars.FontIndex = FontIndexOf(p, state_.DefaultFont);
+                chars.FontNumber = p;
             } else if (dest == destFontTable) {
                 AppendFont(p);
             } else if (dest == destStyleSheet && !styleSheet_.empty()) {
@@ -179,6 +180,7 @@ uint8_t TRDRTFReader::ApplyStateProperty(uint8_t code, int32_t p) {
                 textDecoderStale_ = true;
                 if (fonts_.empty()) throw std::runtime_error("font charset before the first font");
                 fonts_.back().Charset = p > 255 ? 77 : Byte(p);
+                fonts_.back().CharsetGiven = true;
             }
             break;
 

@@ -341,6 +341,8 @@ uint8_t TRDRTFReaderProperties::FillFromRtf(std::string_view rtf, TCustomRDData&
     }
 }
 
+size_t TRDRTFReaderProperties::ReadLength() const { return builder_ ? builder_->Reader().Consumed() : 0; }
+
 uint8_t LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* settings, std::string_view rtf) {
     if (!settings) return kRtfLoadNoSettings;
     const int from = std::max(doc.ItemCount() - 1, 0);

@@ -77,6 +77,9 @@ public:
     // reading stops are finished with what they hold. Does not merge text
     // items.
     uint8_t FillFromRtf(std::string_view rtf, TCustomRDData& target);
+    // How many bytes of its RTF the last FillFromRtf read (see
+    // TRDRTFReader::Consumed).
+    size_t ReadLength() const;
 
 private:
     friend uint8_t LoadRtfStatus(TCustomRDData&, TRDRTFReaderProperties*, std::string_view);

@@ -116,6 +116,7 @@ public:
     explicit TRDRTFDocumentBuilder(const TRDRTFReaderProperties& settings);
 
     uint8_t Fill(std::string_view rtf, TCustomRDData& target);
+    const TRDRTFReader& Reader() const { return reader_; }
     // Merges the adjacent text items of `doc` from index `from` on.
     void MergeTextItems(TCustomRDData& doc, int from);
 

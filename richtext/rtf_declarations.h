@@ -18,6 +18,7 @@ struct TRDRTFFont {
     std::string Name;    // exactly as written before ";"
     uint8_t Family = 0;  // 0 nil, 1 roman, 2 swiss, 3 modern, 4 script, 5 decor, 6 tech, 7 bidi
     uint8_t Charset = 0;
+    bool CharsetGiven = false;  // \fcharset was written (Charset 0 is then ANSI, not merely unset)
 };
 using TRDRTFFontList = std::vector<TRDRTFFont>;
 

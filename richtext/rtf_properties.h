@@ -70,6 +70,7 @@ struct TRDRTFCharFormat {
     TColor Color = kRtfDefaultColor;
     TColor BackColor = kRtfNoColor;
     int32_t FontIndex = 0;    // index into the reader's font list
+    int32_t FontNumber = 0;   // the \f number given: the script when there is no font list
     int32_t CharScale = 100;  // percent
     int32_t CharSpacing = 0;  // twips
 };

@@ -4,6 +4,7 @@
 #include "richtext/rtf_reader.h"
 
 #include <bit>
+#include <iterator>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -57,6 +58,19 @@ const unsigned char* SkipPlainText(const unsigned char* p, const unsigned char* 
 #endif
     while (p < end && kPlainText.plain[*p]) ++p;
     return p;
+}
+
+// The code page of 8-bit text under \f1 to \f13 in RTF without a font
+// table: e-Sword stores most entries as such fragments and renders them
+// with a font table of its own, one script per font number (Greek, Hebrew,
+// Western, traditional Chinese, Cyrillic, Central European, simplified
+// Chinese, Thai, Korean, Arabic, Turkish, Vietnamese, Japanese). 0 for
+// every other number: the document's code page.
+int32_t EswordFontCodePage(int32_t fontNumber) {
+    static constexpr int32_t kCodePages[] = {1253, 1255, 1252, 950, 1251, 1250, 936,
+                                             874,  949,  1256, 1254, 1258, 932};
+    constexpr int32_t kCount = static_cast<int32_t>(std::size(kCodePages));
+    return fontNumber >= 1 && fontNumber <= kCount ? kCodePages[fontNumber - 1] : 0;
 }
 
 int HexDigit(unsigned char c) {
@@ -201,6 +215,7 @@ uint8_t TRDRTFReader::ReadStream(std::string_view input) {
     } catch (...) {
         status = rtf_st_Exception;
     }
+    consumed_ = inputPos_ - bufferLen_ + bufferPos_ - (pushedBack_ ? 1 : 0);
     buffer_ = nullptr;
     bufferLen_ = 0;
     bufferPos_ = 0;
@@ -518,8 +533,10 @@ uint8_t TRDRTFReader::CloseGroup() {
         OnHeaderFooter)
         OnHeaderFooter(*this, state_.HeaderFooter, false);
     const int32_t innerFont = state_.CharProps.FontIndex;
+    const int32_t innerFontNumber = state_.CharProps.FontNumber;
     state_.Assign(saved);
-    if (state_.CharProps.FontIndex != innerFont) textDecoderStale_ = true;
+    if (state_.CharProps.FontIndex != innerFont || state_.CharProps.FontNumber != innerFontNumber)
+        textDecoderStale_ = true;
     if (current == destNumbering && state_.Destination != destNumbering && numberingMarker_) {
         if (!state_.ParaProps.Marker) state_.ParaProps.Marker.emplace();
         CopyMarker(*state_.ParaProps.Marker, *numberingMarker_, false);
@@ -732,11 +749,19 @@ uint8_t TRDRTFReader::ResolvePendingText() {
 // The code page of body text in the current font.
 int32_t TRDRTFReader::TextCodePage() const {
     const int32_t document = codePage_ == 0 ? kAnsiCodePage : codePage_;
-    if (fonts_.empty()) return document;
+    if (fonts_.empty()) {
+        const int32_t codePage = EswordFontCodePage(state_.CharProps.FontNumber);
+        return codePage == 0 ? document : codePage;
+    }
     const int32_t index = state_.CharProps.FontIndex;
     const TRDRTFFont& font = fonts_[index >= 0 && static_cast<size_t>(index) < fonts_.size() ? index : 0];
     switch (font.Charset) {
         case 0:  // ANSI
+            // Documents written on Japanese, Chinese and Korean systems
+            // select ANSI fonts for Latin text; elsewhere such a font
+            // follows the document, as does one without a charset.
+            if (font.CharsetGiven && IsDoubleByteCodePage(document)) return kAnsiCodePage;
+            return document;
         case 1:  // default
             return document;
         case 2:  // symbol: the bytes are the font's own

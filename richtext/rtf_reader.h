@@ -45,10 +45,16 @@
 // Body text. Every character of the body reaches OnNewText as what it is:
 // a character that the ANSI code page has as its byte, any other through
 // UnmappableChar ("?" when unset). 8-bit text (raw bytes and \'hh escapes)
-// is decoded with the code page of the current font's \fcharset; charsets
-// 0 and 1, unknown charsets and text without a font table use the
-// document's code page (\ansicpg, \mac, \pc, \pca; Windows-1252 by
-// default); a symbol font (charset 2) keeps its bytes. The two bytes of a
+// is decoded with the code page of the current font's \fcharset; charset
+// 1, unknown charsets and fonts without one use the document's code page
+// (\ansicpg, \mac, \pc, \pca; Windows-1252 by default), and so does
+// charset 0 except under a double-byte document code page (Japanese,
+// Chinese, Korean), where it is Windows-1252; a symbol font (charset 2)
+// keeps its bytes. Without a font table, \f1 to \f13 select the scripts
+// e-Sword gives them (1 Greek, 2 Hebrew, 3 Western, 4 traditional Chinese,
+// 5 Cyrillic, 6 Central European, 7 simplified Chinese, 8 Thai, 9 Korean,
+// 10 Arabic, 11 Turkish, 12 Vietnamese, 13 Japanese) and every other font
+// number the document's code page. The two bytes of a
 // double-byte character may come raw or as two escapes. \u escapes take
 // signed values (negative ones count from 65536), a surrogate pair written
 // as two escapes gives one character, and \ucN (kept per group) tells how
@@ -64,7 +70,7 @@
 // indexes) refer to the tables as they were when the keyword was read; a
 // later \fonttbl or \listoverridetable replaces a table, so check an index
 // against the table's size before using it. With an empty font table
-// FontIndex is 0.
+// FontIndex is 0 (CharProps.FontNumber keeps the number given).
 #pragma once
 
 #include <cstdint>
@@ -243,6 +249,10 @@ public:
     // Resets the reader, reads `input` (one top-level group) and returns a
     // TRDRTFStatus value. Never throws.
     uint8_t ReadStream(std::string_view input);
+    // How many bytes of its input the last ReadStream read: less than the
+    // input's length when it stopped early, at the closing brace of the
+    // top-level group or on an error.
+    size_t Consumed() const { return consumed_; }
 
     // Empties every table and the state stack and restores the defaults.
     void Reset();
@@ -362,6 +372,7 @@ private:
     // buffer, and reading past its end raises a failure.
     std::string_view input_;
     size_t inputPos_ = 0;  // bytes of input_ already made the buffer
+    size_t consumed_ = 0;  // bytes the last ReadStream read
     const unsigned char* buffer_ = nullptr;  // the input's bytes being read
     size_t bufferLen_ = 0;  // bytes of buffer_
     size_t bufferPos_ = 0;  // 0-based index of the next byte in buffer_

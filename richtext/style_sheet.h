@@ -269,6 +269,9 @@ public:
     void ResetTextStyles();
     // The two default paragraph styles: "Paragraph Style" and "Centered".
     void ResetParaStyles();
+    // No list styles: every entry's lists are matched only against the list
+    // styles its own RTF adds.
+    void ResetListStyles() { ListStyles.Clear(); }
 };
 
 // ---- template definitions ----

@@ -68,7 +68,7 @@ for m in "${modules[@]}"; do
     compared=$((compared + 1))
     if ! cmp -s "$work/old.log" "$work/new.log"; then
       echo "log differs: $m $fonts"
-      diff "$work/old.log" "$work/new.log" | head -n 10 | sed 's/^/    /'
+      { diff "$work/old.log" "$work/new.log" || true; } | head -n 10 | sed 's/^/    /'
       differences=$((differences + 1))
     fi
     for f in "$work"/old/* "$work"/new/*; do

@@ -1,69 +1,60 @@
-// One converter serves every input, as one serves every entry of a run, so
-// state carried from entry to entry (list styles, reused buffers) is
-// exercised too. After each conversion, the document that the entry's RTF
-// was loaded into (tables included) must satisfy its invariants. A second
-// converter, converting each input once as a dictionary entry with font tags
-// removed, must give the page written with FONT tags and cleaned up the long
-// way.
+// Arbitrary bytes as one entry's stored text, converted on the HTML path and
+// both Bible paths by one converter that serves every input, as one serves
+// every entry of a thread, so that reused buffers are exercised too. After
+// each conversion the document the entry was loaded into (tables included)
+// must satisfy its invariants, and the converted text must be in joined
+// form. The page with font tags removed must be the page written with FONT
+// tags and cleaned up the long way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "engine/conversion_phase.h"
+#include "engine/entries.h"
+#include "engine/entry_converter.h"
 #include "tests/support/font_tag_oracle.h"
 
 namespace {
 
-class NullLog : public tovra::TStatusLog {
-public:
-    void Append(const std::string&) override {}
-    void Clear() override {}
-};
+void Check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "%s\n", what);
+    __builtin_trap();
+}
+
+void CheckConverted(const tovra::TEntryConverter& converter, const std::string& converted) {
+    std::string problem;
+    if (!converter.LastLoaded().RDData().CheckInvariants(&problem)) {
+        std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());
+        __builtin_trap();
+    }
+    std::string joined = converted;
+    tovra::NormalizeText(joined);
+    Check(joined == converted, "converted text not in joined form");
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tovra::TEntryConverter converter;
-    static NullLog log;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    struct Path {
-        tovra::ModuleKind kind;
-        bool removeFonts;
-    } paths[] = {{tovra::ModuleKind::Dictionary, true},
-                 {tovra::ModuleKind::Bible, true},
-                 {tovra::ModuleKind::Bible, false}};
-    for (const auto& p : paths) {
-        tovra::EntryList entries;
-        entries.Append("Entry").TakeText(std::string(text));
-        bool italics = false, footnotes = false;
-        converter.ConvertEntries(p.kind, entries, p.removeFonts, italics, footnotes, log);
-        std::string problem;
-        if (!converter.LastLoaded().RDData().CheckInvariants(&problem)) {
-            std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());
-            __builtin_trap();
-        }
-        // Every converted text is given back in joined form.
-        std::string joined = entries.At(0).text;
-        tovra::NormalizeText(joined);
-        if (joined != entries.At(0).text) {
-            std::fprintf(stderr, "converted text not in joined form\n");
-            __builtin_trap();
-        }
-    }
-
-    static tovra::TEntryConverter dictionary(nullptr, tovra::TEntryConverter::Threads::CallingOnly);
     static tovra::test_support::TFontTagOracle oracle;
-    tovra::EntryList entries;
-    tovra::Entry& entry = entries.Append("Entry");
-    entry.TakeText(std::string(text));
-    const std::string expected = tovra::IsBlankText(entry.text) ? entry.text : oracle.Page(entry.text, entry.name);
-    bool italics = false, footnotes = false;
-    dictionary.ConvertEntries(tovra::ModuleKind::Dictionary, entries, true, italics, footnotes, log);
-    if (entries.At(0).text != expected) {
-        std::fprintf(stderr, "page without font tags differs from the page with them removed\n");
-        __builtin_trap();
+    tovra::Entry entry;
+    entry.name = "Entry";
+    entry.TakeText(std::string(reinterpret_cast<const char*>(data), size));
+    if (tovra::IsBlankText(entry.text)) return 0;
+
+    std::string converted;
+    for (bool removeFonts : {true, false}) {
+        bool italics = false, footnotes = false;
+        converter.ConvertBible(entry.text, removeFonts, converted, italics, footnotes);
+        CheckConverted(converter, converted);
     }
+    converter.ConvertHtml(entry.text, entry.name, false, converted);
+    CheckConverted(converter, converted);
+    converter.ConvertHtml(entry.text, entry.name, true, converted);
+    CheckConverted(converter, converted);
+    Check(converted == oracle.Page(entry.text, entry.name),
+          "page without font tags differs from the page with them removed");
     return 0;
 }

@@ -1,28 +1,22 @@
 // Arbitrary bytes as an HTML entry text. The translation must be a whole
 // document: the header, groups that balance and never nest more than a few
 // deep, the closing brace; the whole-document and body-only forms must
-// agree, and so must the blank test. The RTF reader must read it to its end
+// agree, and so must the blank tests. The RTF reader must read it to its end
 // into a document that keeps its invariants, and the entry must convert on
-// the HTML path and both Bible paths into text in joined form.
+// the HTML path and both Bible paths, read whole, into text in joined form.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "engine/conversion_phase.h"
+#include "engine/entry_converter.h"
 #include "engine/entry_rtf.h"
 #include "richtext/html_to_rtf.h"
 #include "richtext/rich_doc.h"
 #include "richtext/rtf_builder.h"
 
 namespace {
-
-class NullLog : public tovra::TStatusLog {
-public:
-    void Append(const std::string&) override {}
-    void Clear() override {}
-};
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -61,12 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The whole document is the body in a header whose colour table may end
     // early, unless the text adds colours.
     const size_t bodyStart = rtf.find("}\\fs20 ") + 7;
-    if (visible && rtf.substr(bodyStart) != document + "}") Fail("the body differs from the whole document's");
-    std::string header;
-    AppendHtmlRtfHeader(colours, header);
-    if (!colours.empty() && rtf.substr(0, bodyStart) != header) Fail("the header of added colours differs");
-    if (header.compare(0, bodyStart - 7, rtf, 0, bodyStart - 7) != 0) Fail("the header is none of the full one");
-    if (!visible && (!document.empty() || !colours.empty())) Fail("a blank body added something");
+    if (visible) {
+        if (rtf.substr(bodyStart) != document + "}") Fail("the body differs from the whole document's");
+        std::string header;
+        AppendHtmlRtfHeader(colours, header);
+        if (!colours.empty() && rtf.substr(0, bodyStart) != header) Fail("the header of added colours differs");
+        if (header.compare(0, bodyStart - 7, rtf, 0, bodyStart - 7) != 0) Fail("the header is none of the full one");
+    } else if (!document.empty() || !colours.empty()) {
+        Fail("a blank body added something");
+    }
 
     static TRichDoc doc;
     static TRDRTFReaderProperties reader;
@@ -83,23 +80,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
 
-    static TEntryConverter converter(nullptr, TEntryConverter::Threads::CallingOnly);
-    static NullLog log;
-    const struct {
-        ModuleKind kind;
-        bool removeFonts;
-    } paths[] = {{ModuleKind::Dictionary, true}, {ModuleKind::Bible, true}, {ModuleKind::Bible, false}};
-    for (const auto& p : paths) {
-        EntryList entries;
-        Entry& entry = entries.Append("Entry");
-        entry.form = EntryForm::Html;
-        entry.TakeText(std::string(html));
+    // As an entry, on the HTML path and both Bible paths, by one converter
+    // that serves every input.
+    static TEntryConverter converter;
+    Entry entry;
+    entry.name = "Entry";
+    entry.form = EntryForm::Html;
+    entry.TakeText(std::string(html));
+    if (IsBlankEntry(entry) == visible && !IsBlankText(entry.text)) Fail("the blank entry test disagrees");
+    if (IsBlankEntry(entry)) return 0;
+    std::string converted;
+    for (int path = 0; path < 3; ++path) {
+        const std::string_view source = converter.RtfOf(entry.text, entry.form, entry.colours);
         bool italics = false, footnotes = false;
-        converter.ConvertEntries(p.kind, entries, p.removeFonts, italics, footnotes, log);
-        std::string joined = entries.At(0).text;
+        const bool whole = path == 0 ? converter.ConvertHtml(source, entry.name, true, converted)
+                                     : converter.ConvertBible(source, path == 1, converted, italics, footnotes);
+        if (!whole) Fail("a translated document was not read to its end");
+        if (!converter.LastLoaded().RDData().CheckInvariants(&problem)) {
+            std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());
+            __builtin_trap();
+        }
+        std::string joined = converted;
         NormalizeText(joined);
-        if (joined != entries.At(0).text) Fail("converted text not in joined form");
-        if (!visible && !IsBlankText(entries.At(0).text)) Fail("a blank HTML text gave a page");
+        if (joined != converted) Fail("converted text not in joined form");
     }
     return 0;
 }

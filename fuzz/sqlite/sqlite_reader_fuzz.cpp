@@ -70,5 +70,6 @@ void ReadEverything() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WriteInput(data, size)) ReadEverything();
+    std::remove(InputPath().c_str());
     return 0;
 }

@@ -69,6 +69,13 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
         {"--out", 2, "option --out needs a value"},
         {"--help", 0, "Exit status"},
         {"--help", 0, "(.bblx, .cmtx, .dctx, .topx, .notx)"},
+        {"--help", 0, "--jobs N"},
+        {"--jobs", 2, "option --jobs needs a value"},
+        {"--jobs 0 x.dct", 2, "--jobs takes a number from 1 to 64, not '0'"},
+        {"--jobs=65 x.dct", 2, "--jobs takes a number from 1 to 64, not '65'"},
+        {"--jobs=-1 x.dct", 2, "not '-1'"},
+        {"--jobs two x.dct", 2, "not 'two'"},
+        {"--jobs= x.dct", 2, "not ''"},
     };
     for (const auto& c : cases) {
         Result r = Run(c.args);
@@ -82,8 +89,9 @@ TEST_F(CliTest, SqliteModulesConvertUnderTheirNamesWithoutExtension) {
     const std::string encrypted = Database("encrypted-license.bblx");
     Result r = Run("--out '" + out_.path() + "' '" + notes + "' '" + encrypted + "'");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find("Extracting entries from VERSE NOTES.\nConverting RTF to HTML...\nWriting entries to \"" +
-                         out_.path() + "/notes_loom.txt\"\n"),
+    EXPECT_NE(r.out.find("Extracting entries from VERSE NOTES.\nSkipped 8 rows that name no verse of the reference "
+                         "Bible (first: book 66, chapter 22, verse 22).\nConverting RTF to HTML...\nWriting entries "
+                         "to \"" + out_.path() + "/notes_loom.txt\"\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("FAILED TO OPEN DATABASE: \"The module '" + encrypted +
@@ -103,6 +111,29 @@ TEST_F(CliTest, ModuleThatCannotLoadStopsBeforeTheRun) {
     r = Run("--module '" + home_ / "bad.lt5bible" + "' '" + Database("dict-lowercase.dct") + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("Invalid Bible module file header (", 0), 0u) << r.err;
+}
+
+// The number of jobs changes how the entries are converted, never what
+// comes out: the log and the output file are the same for every count.
+TEST_F(CliTest, EveryJobCountGivesTheSameOutput) {
+    const std::string bible = Database("bible.bbl");
+    const std::string dictionary = Database("dictionary.dct");
+    std::string firstLog, firstBible, firstDictionary;
+    for (const char* jobs : {"1", "2", "3", "64"}) {
+        Result r = Run(std::string("--jobs=") + jobs + " --out '" + out_.path() + "' '" + bible + "' '" + dictionary + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bibleOut = ReadFile(out_ / "bible_loom.txt");
+        const std::string dictionaryOut = ReadFile(out_ / "dictionary_loom.txt");
+        if (firstLog.empty()) {
+            firstLog = r.out;
+            firstBible = bibleOut;
+            firstDictionary = dictionaryOut;
+            continue;
+        }
+        EXPECT_EQ(r.out, firstLog) << jobs;
+        EXPECT_EQ(bibleOut, firstBible) << jobs;
+        EXPECT_EQ(dictionaryOut, firstDictionary) << jobs;
+    }
 }
 
 TEST_F(CliTest, StoredSettingsFillWhatOptionsLeaveOpen) {

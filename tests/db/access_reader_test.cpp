@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -41,17 +43,43 @@ TEST(AccessReaderTest, DataSourceIsTakenFromTheConnectionString) {
     EXPECT_EQ(DataSourceOf("Provider=x"), "");
 }
 
-TEST(AccessReaderTest, OpenFailuresHaveClearMessages) {
+TEST(AccessReaderTest, OpenFailuresHaveClearMessagesAndTheirReason) {
     TempFolder dir;
     WriteFile(dir / "empty.dct", "");
-    EXPECT_EQ(OpenError(dir / "none.dct"), "Could not find file '" + dir / "none.dct" + "'.");
-    EXPECT_EQ(OpenError(dir.path()), "'" + dir.path() + "' is a folder, not a database file.");
-    EXPECT_EQ(OpenError(dir / "empty.dct"), "Unrecognized database format '" + dir / "empty.dct" + "'.");
-    const std::string notAccess = Database("not-access.top");
-    EXPECT_EQ(OpenError(notAccess), "Unrecognized database format '" + notAccess + "'.");
-    const std::string truncated = Database("truncated.dct");
-    EXPECT_NE(OpenError(truncated).find("Unrecognized database format"), std::string::npos);
-    EXPECT_NE(OpenError(Database("password.dct")).find("password"), std::string::npos);
+    ASSERT_EQ(::mkfifo((dir / "pipe.dct").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string message;  // "@" stands for the path
+        TOpenFailure reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "none.dct", "Could not find file '@'.", TOpenFailure::NotFound},
+        {dir / "password.dct", "Could not find file '@'.", TOpenFailure::NotFound},
+        {dir / "none/x.dct", "Could not find file '@'.", TOpenFailure::NotFound},
+        {"", "The connection string names no Data Source.", TOpenFailure::NotFound},
+        {dir.path(), "'@' is a folder, not a database file.", TOpenFailure::NotARegularFile},
+        {dir / "pipe.dct", "'@' is not a regular file.", TOpenFailure::NotARegularFile},
+        {dir / "empty.dct", "Unrecognized database format '@'.", TOpenFailure::NotADatabase},
+        {Database("not-access.top"), "Unrecognized database format '@'.", TOpenFailure::NotADatabase},
+        {Database("truncated.dct"), "Unrecognized database format '@': the file is truncated or damaged.",
+         TOpenFailure::Damaged},
+        {Database("password.dct"), "Not a valid password.", TOpenFailure::PasswordProtected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string expected = c.message;
+        if (const size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, c.path);
+        TAccessConnection connection;
+        connection.SetConnectionString(ConnectionFor(c.path));
+        try {
+            connection.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const TOpenError& e) {
+            EXPECT_EQ(e.what(), expected);
+            EXPECT_EQ(e.Reason(), c.reason);
+            EXPECT_FALSE(connection.Connected());
+        }
+    }
     EXPECT_EQ(OpenError(Database("dictionary.dct")), "");
 }
 

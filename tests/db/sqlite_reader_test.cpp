@@ -22,13 +22,14 @@ using test_support::FilesIn;
 using test_support::ReadFile;
 using test_support::TempFolder;
 
-std::string OpenError(const std::string& path) {
+std::string OpenError(const std::string& path, TOpenFailure* reason = nullptr) {
     TAccessConnection c;
     c.SetConnectionString("Data Source=" + path);
     try {
         c.Open();
-    } catch (const Error& e) {
+    } catch (const TOpenError& e) {
         EXPECT_FALSE(c.Connected());
+        if (reason) *reason = e.Reason();
         return e.what();
     }
     return "";
@@ -128,13 +129,16 @@ TEST(SqliteReaderTest, ValuesOfEveryStorageClass) {
     };
     const std::vector<Row> rows = {
         {false, "Seven", "7", "7"},
-        {false, "12", "Twelve, a topic that is an integer.", "'Twelve, a topic that is an integer.' is not a valid integer value"},
+        {false, "12", "Twelve, a topic that is an integer.",
+         "Table 'Dictionary', column 'Definition', row 2: 'Twelve, a topic that is an integer.' is not a valid integer value"},
         {false, "Pi", "3.25", "3"},
         {false, "Tenth", "0.1", "0"},
         {false, "Whole real", "2", "2"},
-        {false, "Huge", "1e+300", "'1e+300' is not a valid integer value"},
-        {false, "Negative", "-2147483649", "'-2147483649' is not a valid integer value"},
-        {true, "", "A NULL topic.", "'A NULL topic.' is not a valid integer value"},
+        {false, "Huge", "1e+300", "Table 'Dictionary', column 'Definition', row 6: '1e+300' is not a valid integer value"},
+        {false, "Negative", "-2147483649",
+         "Table 'Dictionary', column 'Definition', row 7: '-2147483649' is not a valid integer value"},
+        {true, "", "A NULL topic.",
+         "Table 'Dictionary', column 'Definition', row 8: 'A NULL topic.' is not a valid integer value"},
         {false, "Null definition", "", "0"},
     };
     for (const Row& row : rows) {
@@ -157,7 +161,7 @@ TEST(SqliteReaderTest, ValuesOfEveryStorageClass) {
     EXPECT_THROW(t.FieldByName("Topic").AsString(), Error);  // no current row
 }
 
-TEST(SqliteReaderTest, BinaryValuesAreTheSignOfAnEncryptedModule) {
+TEST(SqliteReaderTest, BinaryValuesAreTheSignOfAnEncryptedOrDamagedModule) {
     TAccessConnection c;
     TAccessTable t(c);
     c.SetConnectionString("Data Source=" + Database("encrypted-blob.cmtx"));
@@ -165,7 +169,8 @@ TEST(SqliteReaderTest, BinaryValuesAreTheSignOfAnEncryptedModule) {
     t.Open("Verses");
     EXPECT_EQ(t.FieldByName("Book").AsInteger(), 1);
     const std::string message =
-        "The column 'Comments' of table 'Verses' holds binary data: the module is encrypted and cannot be converted.";
+        "The column 'Comments' of table 'Verses' holds binary data in row 1: the module is encrypted or damaged and "
+        "cannot be converted.";
     for (bool asText : {true, false}) {
         try {
             if (asText) t.FieldByName("Comments").AsString();
@@ -182,23 +187,68 @@ TEST(SqliteReaderTest, OpenFailuresHaveClearMessages) {
     struct Case {
         const char* file;
         std::string message;  // "@" stands for the path
+        TOpenFailure reason;
     };
     const std::string encrypted = "The module '@' is encrypted and cannot be converted.";
+    const std::string malformed = "Cannot open the SQLite database '@': database disk image is malformed.";
     const std::vector<Case> cases = {
-        {"encrypted-license.bblx", encrypted},
-        {"encrypted-details.dctx", encrypted},
-        {"unencrypted-details.dctx", ""},
-        {"truncated-header.bblx", "Cannot open the SQLite database '@': database disk image is malformed."},
-        {"bad-page-size.bblx", "Cannot open the SQLite database '@': file is not a database."},
-        {"malformed-schema.bblx", "Cannot open the SQLite database '@': database disk image is malformed."},
-        {"malformed-page.bblx", ""},  // fails only when its table is read
+        {"encrypted-license.bblx", encrypted, TOpenFailure::Encrypted},
+        {"encrypted-details.dctx", encrypted, TOpenFailure::Encrypted},
+        {"unencrypted-details.dctx", "", {}},
+        {"truncated-header.bblx", malformed, TOpenFailure::Damaged},
+        {"bad-page-size.bblx", "Cannot open the SQLite database '@': file is not a database.", TOpenFailure::Damaged},
+        {"page-size-65536.bblx", malformed, TOpenFailure::Damaged},
+        {"malformed-schema.bblx", malformed, TOpenFailure::Damaged},
+        {"malformed-page.bblx", malformed, TOpenFailure::Damaged},  // a page of its one table
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = Database(c.file);
         std::string expected = c.message;
         if (size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, path);
-        EXPECT_EQ(OpenError(path), expected);
+        TOpenFailure reason{};
+        EXPECT_EQ(OpenError(path, &reason), expected);
+        if (!expected.empty()) {
+            EXPECT_EQ(reason, c.reason);
+        }
+    }
+}
+
+// SQLite reads a file whose header misstates its size as far as the header
+// says, without an error. The header's page count, where the header marks it
+// valid, must match the file.
+TEST(SqliteReaderTest, HeaderThatDisagreesWithTheFileFailsTheOpen) {
+    const std::string original = ReadFile(Database("bible.bblx"));
+    ASSERT_GE(original.size(), 100u);
+    // SQLite takes a valid page count from the header and reads no bytes
+    // past those pages, so only the header check can tell that they are
+    // there.
+    const std::string tail(100, '\0');
+    const std::string page(4096, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    };
+    std::string countNotValid = original;
+    countNotValid[95] = static_cast<char>(countNotValid[95] ^ 1);  // version-valid-for differs from the counter
+    const std::vector<Case> cases = {
+        {"as written", original, true},
+        {"bytes past the pages the header counts", original + tail, false},
+        {"the page count marked not valid", countNotValid, true},
+        {"a page less than the header counts", original.substr(0, original.size() - page.size()), false},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "bible.bblx";
+        test_support::WriteFile(path, c.bytes);
+        TOpenFailure reason{};
+        const std::string error = OpenError(path, &reason);
+        EXPECT_EQ(error.empty(), c.opens) << error;
+        if (!c.opens) {
+            EXPECT_EQ(reason, TOpenFailure::Damaged);
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engine/entry_converter.h"
+#include "support/conversion.h"
 #include "support/entry_lines.h"
 #include "support/recording_log.h"
 
@@ -22,7 +24,7 @@ protected:
     Lines Convert(ModuleKind kind, const Lines& lines, bool removeFonts, const std::string& name = "Entry") {
         EntryList entries;
         SetLines(entries.Append(name), lines);
-        converter_.ConvertEntries(kind, entries, removeFonts, hasItalics_, hasFootnotes_, log_);
+        test_support::ConvertEntries(converter_, kind, entries, removeFonts, hasItalics_, hasFootnotes_, log_);
         return LinesOf(entries.At(0));
     }
     static Lines Page(const std::string& title, const Lines& body) {
@@ -39,7 +41,7 @@ protected:
         return Page(title, body);
     }
 
-    TEntryConverter converter_;
+    TConversionPhase converter_{1};
     test_support::RecordingLog log_;
     bool hasItalics_ = false, hasFootnotes_ = false;
 };
@@ -124,8 +126,8 @@ TEST_F(ConversionPhaseTest, PagesStayJoinedThroughThePasses) {
         for (const std::string& rtf : entries) {
             EntryList converted;
             converted.Append("Entry").TakeText(std::string(rtf));
-            converter_.ConvertEntries(ModuleKind::Dictionary, converted, removeFonts, hasItalics_, hasFootnotes_,
-                                      log_);
+            test_support::ConvertEntries(converter_, ModuleKind::Dictionary, converted, removeFonts, hasItalics_,
+                                         hasFootnotes_, log_);
             std::string normal = converted.At(0).text;
             NormalizeText(normal);
             EXPECT_EQ(converted.At(0).text, normal) << rtf;
@@ -144,28 +146,29 @@ TEST_F(ConversionPhaseTest, StylesOfOneEntryDoNotReachTheNext) {
 }  // namespace
 }  // namespace tovra
 
+
 namespace tovra {
 namespace {
 
-TEST(EntryConverterTest, ConvertsThroughTheDocumentItIsGiven) {
-    for (TEntryConverter::Threads threads : {TEntryConverter::Threads::CallingOnly, TEntryConverter::Threads::WithWorker}) {
-        TRichDoc document;
-        TEntryConverter converter(&document, threads);
-        EntryList entries;
-        // Enough entries for the calling thread to take some beside the worker.
-        for (int i = 0; i < 40; ++i) SetLines(entries.Append("Entry"), {"Hello"});
-        test_support::RecordingLog log;
-        bool italics = false, footnotes = false;
-        converter.ConvertEntries(ModuleKind::Dictionary, entries, true, italics, footnotes, log);
-        // The document keeps the last entry it was given until the next one.
-        ASSERT_EQ(&converter.Document(), &document);
-        EXPECT_GT(document.RDData().ItemCount(), 0);
-    }
-}
+const char kThreeLevelList[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720\\f0}"
+    "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440\\f0}"
+    "{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\fi-360\\li2160\\f0}"
+    "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+    "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par\\pard\\ls1\\ilvl2 three\\par}";
+// Its first level alone: a list that the three-level list's style would
+// match if list styles outlived their entry.
+const char kOneLevelList[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720\\f0}"
+    "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+    "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par\\pard\\ls1\\ilvl2 three\\par}";
 
-// Entries whose lists add list styles, which later entries' lists are
-// matched against, mixed with entries without lists. List styles are the
-// state one entry leaves for the next.
+// Entries whose lists add list styles, lists like earlier ones (which would
+// match their list styles), old-style numbering and bullets with indents
+// that differ, mixed with entries without lists and verses with italic
+// groups and footnote markers.
 std::vector<std::string> EntriesWithLists() {
     const std::vector<std::string> kinds = {
         "plain {\\b text}",
@@ -173,10 +176,8 @@ std::vector<std::string> EntriesWithLists() {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext"
         "\\'01\\'b7;}{\\levelnumbers;}\\f0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
         "\\listoverridecount0\\ls1}}\\fs20 \\pard\\ls1 p\\par q\\par\\pard r\\par}",
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1"
-        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\f0}{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext"
-        "\\'02\\'01.;}{\\levelnumbers\\'01;}\\f0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
-        "\\listoverridecount0\\ls1}}\\fs20 \\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1 c\\par}",
+        kThreeLevelList,
+        kOneLevelList,
         "{\\rtf1{\\fonttbl{\\f1 Symbol;}}{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb"
         "\\'B7}}\\fi-360\\li%d Peter\\par}",
         "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnf0\\pnstart1{\\pntxta .}}"
@@ -194,102 +195,165 @@ std::vector<std::string> EntriesWithLists() {
             continue;
         }
         std::string text = kinds[kind];
-        // Indents that differ make new list styles all along.
         for (size_t at; (at = text.find("%d")) != std::string::npos;) {
-            text.replace(at, 2, std::to_string(20 * ((seed >> 8) % 64)));
+            text.replace(at, 2, std::to_string(20 * ((seed >> 8) % 8)));
         }
         entries.push_back(text);
     }
     return entries;
 }
 
-// The pages a converter gives for `texts`, read in place or handed on; for
-// Bible verses (always in place) the flags follow the texts.
-std::vector<std::string> PagesOf(TEntryConverter& converter, const std::vector<std::string>& texts, bool handedOn,
-                                 ModuleKind kind = ModuleKind::Dictionary) {
-    EntryList entries;
-    for (const std::string& text : texts) entries.Append("Entry").TakeText(std::string(text));
-    test_support::RecordingLog log;
+struct TAlone {
+    std::string page;
     bool italics = false, footnotes = false;
-    std::vector<std::string> pages;
-    const std::function<void(const Entry&)> keep = [&pages](const Entry& e) { pages.push_back(e.text); };
-    // Half of the entries as they are read, the rest by the phase.
-    const size_t half = entries.Count() / 2;
-    for (size_t i = 0; i < half; ++i) {
-        converter.ConvertEntry(kind, entries.At(static_cast<long long>(i)), true, italics, footnotes,
-                               handedOn ? keep : nullptr);
+};
+
+// Each text converted by a converter that has converted nothing before.
+std::vector<TAlone> ConvertedAlone(const std::vector<std::string>& texts, ModuleKind kind) {
+    std::vector<TAlone> alone;
+    for (const std::string& text : texts) {
+        Entry entry{"Entry", {}};
+        entry.TakeText(std::string(text));
+        TEntryConverter converter;
+        TAlone a;
+        if (kind == ModuleKind::Bible) {
+            converter.ConvertBible(entry.text, true, a.page, a.italics, a.footnotes);
+        } else {
+            converter.ConvertHtml(entry.text, entry.name, true, a.page);
+        }
+        alone.push_back(a);
     }
-    converter.ConvertEntries(kind, entries, true, italics, footnotes, log, half, handedOn ? keep : nullptr);
-    if (!handedOn) {
+    return alone;
+}
+
+// The texts in the order of `order`, converted as one file by `phase`: the
+// first half handed over as if while reading, the rest after reading; the
+// pages in entry order, handed on or put back into the entries.
+std::vector<std::string> ConvertedAsAFile(TConversionPhase& phase, const std::vector<std::string>& texts,
+                                          const std::vector<size_t>& order, ModuleKind kind, bool handedOn,
+                                          bool& italics, bool& footnotes) {
+    std::vector<std::string> pages;
+    phase.Begin(true, handedOn ? [&pages](const Entry& e) { pages.push_back(e.text); }
+                               : TConversionPhase::PageReceiver{});
+    EntryList entries;
+    const size_t half = order.size() / 2;
+    for (size_t i = 0; i < order.size(); ++i) {
+        Entry& entry = entries.Append("Entry");
+        entry.TakeText(std::string(texts[order[i]]));
+        if (i < half) phase.Add(kind, entry);
+    }
+    test_support::RecordingLog log;
+    phase.Finish(kind, entries, half, log);
+    if (!handedOn || kind == ModuleKind::Bible) {
         for (const Entry& e : entries) pages.push_back(e.text);
     }
-    if (kind == ModuleKind::Bible) {
-        pages.push_back(italics ? "italics" : "no italics");
-        pages.push_back(footnotes ? "footnotes" : "no footnotes");
-    }
+    italics = phase.HasItalics();
+    footnotes = phase.HasFootnotes();
     return pages;
 }
 
-// The list styles the last entry left, each as the indents and formats of
-// its levels.
-std::vector<std::string> ListStylesOf(const TEntryConverter& converter) {
-    const TRDListInfos& styles = converter.LastLoaded().Style()->ListStyles;
-    std::vector<std::string> shown;
-    for (int i = 0; i < styles.Count(); ++i) {
-        std::string levels;
-        for (int k = 0; k < styles.Items(i).Levels.Count(); ++k) {
-            const TRDListLevel& level = styles.Items(i).Levels.Items(k);
-            levels += std::to_string(level.LeftIndent) + "/" + std::to_string(level.FirstIndent) + "/" +
-                      level.FormatString + ";";
-        }
-        shown.push_back(levels);
+// Every entry's page is the page of that entry converted alone, whatever
+// entries came before it (in this file or in files before), in whatever
+// order, with whatever number of jobs.
+TEST(ConversionPhaseJobsTest, EveryEntryConvertsAsItDoesAlone) {
+    const std::vector<std::string> texts = EntriesWithLists();
+    const std::vector<TAlone> aloneAsPage = ConvertedAlone(texts, ModuleKind::Dictionary);
+    const std::vector<TAlone> aloneAsVerse = ConvertedAlone(texts, ModuleKind::Bible);
+    std::vector<std::vector<size_t>> orders(3);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        orders[0].push_back(i);
+        orders[1].push_back(texts.size() - 1 - i);
     }
-    return shown;
+    orders[2] = orders[0];
+    uint32_t seed = 99;
+    for (size_t i = orders[2].size(); i > 1; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(orders[2][i - 1], orders[2][(seed >> 8) % i]);
+    }
+    for (unsigned jobs = 1; jobs <= 4; ++jobs) {
+        TConversionPhase phase(jobs);
+        for (const std::vector<size_t>& order : orders) {
+            for (const ModuleKind kind : {ModuleKind::Dictionary, ModuleKind::Bible}) {
+                for (const bool handedOn : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << jobs << " jobs, order " << (&order - orders.data()) << ", "
+                                                    << (kind == ModuleKind::Bible ? "Bible" : "dictionary")
+                                                    << (handedOn ? ", handed on" : ""));
+                    bool italics = false, footnotes = false;
+                    const std::vector<std::string> pages =
+                        ConvertedAsAFile(phase, texts, order, kind, handedOn, italics, footnotes);
+                    const std::vector<TAlone>& alone = kind == ModuleKind::Bible ? aloneAsVerse : aloneAsPage;
+                    ASSERT_EQ(pages.size(), order.size());
+                    bool anyItalics = false, anyFootnotes = false;
+                    for (size_t i = 0; i < order.size(); ++i) {
+                        ASSERT_EQ(pages[i], alone[order[i]].page) << "entry " << order[i];
+                        anyItalics = anyItalics || alone[order[i]].italics;
+                        anyFootnotes = anyFootnotes || alone[order[i]].footnotes;
+                    }
+                    EXPECT_EQ(italics, anyItalics);
+                    EXPECT_EQ(footnotes, anyFootnotes);
+                }
+            }
+        }
+    }
+    // The lists that would have matched an earlier entry's list style come
+    // out as they do alone: a flat list of three numbered items.
+    EXPECT_EQ(aloneAsPage[static_cast<size_t>(std::find(texts.begin(), texts.end(), kOneLevelList) - texts.begin())]
+                  .page.find("<OL type=a>"),
+              std::string::npos);
 }
 
-// Entries converted partly on the worker give exactly the pages, and leave
-// exactly the list styles, of one document converting every entry in order:
-// also where the worker's entries add list styles that the entries after
-// them see, and for Bible verses. The entries go in runs of several
-// lengths, so that batches end at many places.
-TEST(EntryConverterTest, TheWorkerChangesNoPage) {
+// A receiver that fails ends the file: nothing after it is handed on, Finish
+// throws its error, and the phase converts the next file as if nothing had
+// happened.
+TEST(ConversionPhaseJobsTest, AFailingReceiverEndsTheFile) {
     const std::vector<std::string> texts = EntriesWithLists();
-    for (bool handedOn : {false, true}) {
-        TEntryConverter alone(nullptr, TEntryConverter::Threads::CallingOnly);
-        TEntryConverter withWorker(nullptr, TEntryConverter::Threads::WithWorker);
-        size_t start = 0;
-        for (size_t run = 0; start < texts.size(); ++run) {
-            const size_t length = std::min(texts.size() - start, 2 + (run * 7) % 23);
-            const std::vector<std::string> part(texts.begin() + static_cast<long>(start),
-                                                texts.begin() + static_cast<long>(start + length));
-            start += length;
-            const ModuleKind kind = run % 5 == 4 ? ModuleKind::Bible : ModuleKind::Dictionary;
-            EXPECT_EQ(PagesOf(withWorker, part, handedOn, kind), PagesOf(alone, part, handedOn, kind)) << handedOn;
-            EXPECT_EQ(ListStylesOf(withWorker), ListStylesOf(alone)) << "after entry " << start;
-        }
-        EXPECT_GT(ListStylesOf(alone).size(), 10u);
+    for (unsigned jobs : {1u, 2u}) {
+        TConversionPhase phase(jobs);
+        EntryList entries;
+        for (const std::string& text : texts) entries.Append("Entry").TakeText(std::string(text));
+        size_t received = 0;
+        phase.Begin(true, [&received](const Entry&) {
+            if (++received == 20) throw std::runtime_error("disk full");
+        });
+        test_support::RecordingLog log;
+        EXPECT_THROW(phase.Finish(ModuleKind::Dictionary, entries, 0, log), std::runtime_error);
+        EXPECT_EQ(received, 20u);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"Converting RTF to HTML..."});
+
+        std::vector<size_t> order(texts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        bool italics = false, footnotes = false;
+        const std::vector<std::string> pages =
+            ConvertedAsAFile(phase, texts, order, ModuleKind::Dictionary, true, italics, footnotes);
+        const std::vector<TAlone> alone = ConvertedAlone(texts, ModuleKind::Dictionary);
+        ASSERT_EQ(pages.size(), alone.size());
+        for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i], alone[i].page) << i;
     }
 }
 
-// A receiver that fails stops the conversion, and the converter can be
-// used again afterwards.
-TEST(EntryConverterTest, AFailingReceiverEndsTheBatch) {
+// A file abandoned while its entries are on their way (a read error) hands
+// nothing more back; the next file starts clean.
+TEST(ConversionPhaseJobsTest, AnAbandonedFileHandsNothingBack) {
     const std::vector<std::string> texts = EntriesWithLists();
-    TEntryConverter converter;
-    EntryList entries;
-    for (const std::string& text : texts) entries.Append("Entry").TakeText(std::string(text));
-    test_support::RecordingLog log;
-    bool italics = false, footnotes = false;
+    TConversionPhase phase(3);
     size_t received = 0;
-    const std::function<void(const Entry&)> failing = [&received](const Entry&) {
-        if (++received == 20) throw std::runtime_error("disk full");
-    };
-    EXPECT_THROW(converter.ConvertEntries(ModuleKind::Dictionary, entries, true, italics, footnotes, log, 0, failing),
-                 std::runtime_error);
-    EXPECT_EQ(received, 20u);
-    TEntryConverter fresh;
-    const std::vector<std::string> plain(40, "plain {\\i text}");
-    EXPECT_EQ(PagesOf(converter, plain, true), PagesOf(fresh, plain, true));
+    phase.Begin(true, [&received](const Entry&) { ++received; });
+    EntryList entries;
+    for (const std::string& text : texts) {
+        Entry& entry = entries.Append("Entry");
+        entry.TakeText(std::string(text));
+        phase.Add(ModuleKind::Dictionary, entry);
+    }
+    phase.Abandon();
+    const size_t receivedBefore = received;
+    EXPECT_LT(receivedBefore, texts.size());
+    phase.Begin(true);
+    EntryList next;
+    next.Append("Entry").TakeText("plain");
+    test_support::RecordingLog log;
+    phase.Finish(ModuleKind::Dictionary, next, 0, log);
+    EXPECT_EQ(received, receivedBefore);
+    EXPECT_NE(next.At(0).text.find("<p>plain</p>"), std::string::npos);
 }
 
 }  // namespace

@@ -87,18 +87,30 @@ TEST_F(ConversionRunTest, FailuresOfOneFileAreLoggedAndTheRunGoesOn) {
     };
     const std::vector<Case> cases = {
         {"password.dct", {"FAILED TO OPEN DATABASE: Database is password protected."}},
-        {"no-known-tables.bbl", {"FAILED: Unknown input module type. Unable to convert."}},
+        {"no-known-tables.bbl",
+         {"FAILED: Unknown input module type. Unable to convert.", "The file holds the tables: Customers, Settings."}},
         {"dict-no-topic.dct",
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""}},
         {"dict-no-definition.dct",
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Definition' not found\""}},
         {"missing-file.dct", {}},
+        // A missing file is missing, whatever words its path holds.
+        {"password-list.dct", {}},
+        // One changed byte in a table definition once crashed libmdb.
+        {"catalog-map-row.dct",
+         {"FAILED TO OPEN DATABASE: \"Unrecognized database format '@': its table catalog cannot be read.\""}},
+        {"table-map-row.dct",
+         {"Extracting entries from DICTIONARY.",
+          "ERROR: \"The table 'Dictionary' cannot be read: the database is damaged.\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = c.file == std::string("missing-file.dct") ? out_ / "missing-file.dct" : Database(c.file);
+        const bool missing = c.file == std::string("missing-file.dct") || c.file == std::string("password-list.dct");
+        const std::string path = missing ? out_ / c.file : Database(c.file);
         const std::string next = Database("dict-lowercase.dct");
         auto failed = c.lines;
+        for (std::string& line : failed)
+            if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, path);
         if (failed.empty()) failed = {"FAILED TO OPEN DATABASE: \"Could not find file '" + path + "'.\""};
         auto lines = Run({path, next});
         EXPECT_EQ(lines, Concat({Block(path), failed, Block(next),
@@ -164,6 +176,43 @@ TEST_F(ConversionRunTest, DictionaryEntriesBecomePagesThatCarryForeignCharacters
     EXPECT_NE(out.find("<p>Text before a NUL character</p>"), std::string::npos);
     EXPECT_EQ(out.find("<FONT"), std::string::npos);
     EXPECT_EQ(out.find("\\par"), std::string::npos);
+}
+
+// A file converts to the same bytes whatever was converted before it in the
+// run: the three-level list of the first file's entry does not become the
+// list the second file's one-level list is matched against.
+TEST_F(ConversionRunTest, AFileConvertsAsItDoesAloneWhateverCameBefore) {
+    const std::string outline = Database("lists-three-levels.dct");
+    const std::string steps = Database("lists-one-level.dct");
+    Run({steps});
+    const std::string alone = ReadFile(Written(steps));
+    EXPECT_NE(alone.find("<OL>\r\n<LI value=1>one</LI>\r\n<LI value=1>two</LI>\r\n<LI value=1>three</LI>\r\n</OL>"),
+              std::string::npos)
+        << alone;
+    std::filesystem::remove(Written(steps));
+    Run({outline, steps});
+    EXPECT_EQ(ReadFile(Written(steps)), alone);
+    EXPECT_NE(ReadFile(Written(outline)).find("<OL type=a>"), std::string::npos);
+}
+
+// Entries whose RTF could not be read to its end are converted as far as it
+// could be read; the file's block says how many there were, after its
+// writing line, and the file counts as converted.
+TEST_F(ConversionRunTest, DamagedRtfIsConvertedAsFarAsItGoesAndReported) {
+    const std::string dict = Database("damaged-rtf.dct");
+    const TRunSummary summary = engine_.Run({dict}, view_);
+    EXPECT_EQ(summary.failed, 0u);
+    EXPECT_EQ(log_.lines,
+              Concat({Block(dict),
+                      {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
+                       "Writing entries to \"" + Written(dict) + "\"",
+                       "WARNING: 3 entries hold damaged RTF; each was converted as far as it could be read (first: "
+                       "\"Aaron\")."},
+                      closing_}));
+    const std::string pages = ReadFile(Written(dict));
+    EXPECT_NE(pages.find("<p>Father</p>"), std::string::npos);
+    EXPECT_NE(pages.find("<p>A son of Adam.</p>"), std::string::npos);
+    EXPECT_NE(pages.find("The first man,"), std::string::npos);
 }
 
 TEST_F(ConversionRunTest, FontTagsStayWhenTheOptionIsOff) {

@@ -100,6 +100,31 @@ TEST(EntriesTest, BlankMeansNothingButControlBytesAndSpaces) {
     EXPECT_EQ(Stripped("\t a b \r\n"), "a b");
 }
 
+// A name is written as a heading line and a page title: every control byte
+// becomes a space, so that no break or NUL can end it early; every other
+// byte, spaces and Windows-1252 characters included, stays.
+TEST(EntriesTest, NamesAreMadeOneLine) {
+    const struct {
+        std::string name;
+        std::string oneLine;
+    } cases[] = {
+        {"A1\r\n$$ FAKE", "A1  $$ FAKE"},
+        {std::string("A2\0B", 4), "A2 B"},
+        {"lone\rcr\nlf", "lone cr lf"},
+        {"tab\tbell\x07" "esc\x1b" "del\x7f", "tab bell esc del "},
+        {" spaced  name ", " spaced  name "},
+        {"\x93" "Amen\x94 \xA0\x80\x9F&#955;", "\x93" "Amen\x94 \xA0\x80\x9F&#955;"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        OneLineName(name);
+        EXPECT_EQ(name, c.oneLine) << testing::PrintToString(c.name);
+        EntryList list;
+        EXPECT_EQ(list.Append(c.name).name, c.oneLine);
+    }
+}
+
 TEST(EntriesTest, IndexOutsideTheListFailsWithTheListError) {
     EntryList list;
     list.Append("a");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/conversion.h"
 #include "support/entry_lines.h"
 #include "support/recording_log.h"
 
@@ -91,6 +92,17 @@ const FidelityCase kCases[] = {
     {"MacDocument", ModuleKind::Dictionary, "{\\rtf1\\mac \\'8a\\'d0}", "<p>\xE4\x96</p>"},
     {"SymbolFontKeepsItsBytes", ModuleKind::Dictionary, InFont(2, "\\'61\\'e1"), "<p>a\xE1</p>"},
     {"UnknownCharsetUsesTheDocumentCodePage", ModuleKind::Dictionary, InFont(99, "caf\\'e9"), "<p>caf\xE9</p>"},
+    // e-Sword's fragments without a font table: the font number names the script.
+    {"EswordGreekFragment", ModuleKind::Dictionary, "{\\f1\\'c2\\'df\\'e2\\'eb\\'ef\\'f2} 1:1",
+     "<p>&#914;&#943;&#946;&#955;&#959;&#962; 1:1</p>"},
+    {"EswordHebrewVerse", ModuleKind::Bible, "{\\f2\\'f8\\'c8\\'f2} evil", "&#1512;&#1464;&#1506; evil"},
+    {"TextEditMacJapanese", ModuleKind::Dictionary,
+     "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuProN-W3;}\\f0 \\'83\\'56\\'83\\'93}",
+     "<p>&#12471;&#12531;</p>"},
+    {"JapaneseSystemLatinText", ModuleKind::Dictionary,
+     "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f39\\fcharset0 Times New Roman;}}"
+     "\\f0 \\'93\\'fa\\'96\\'7b\\hich\\f39 Liga espa\\'f1\\loch\\f39 ola}",
+     "<p>&#26085;&#26412;Liga espa\xF1ola</p>"},
 
     // Symbols.
     {"NoBreakSpace", ModuleKind::Dictionary, "{\\rtf1 non\\~breaking}", "<p>non\xA0" "breaking</p>"},
@@ -135,12 +147,12 @@ class EntryTextFidelityTest : public ::testing::TestWithParam<FidelityCase> {};
 
 TEST_P(EntryTextFidelityTest, ReachesTheOutput) {
     const FidelityCase& c = GetParam();
-    TEntryConverter converter;
+    TConversionPhase converter(1);
     test_support::RecordingLog log;
     bool hasItalics = false, hasFootnotes = false;
     EntryList entries;
     entries.Append("Entry").TakeText(std::string(c.input));
-    converter.ConvertEntries(c.kind, entries, true, hasItalics, hasFootnotes, log);
+    test_support::ConvertEntries(converter, c.kind, entries, true, hasItalics, hasFootnotes, log);
     const Lines out = test_support::LinesOf(entries.At(0));
     EXPECT_EQ(c.kind == ModuleKind::Bible ? Joined(out) : BodyOf(out), c.expected);
 }
@@ -159,13 +171,13 @@ TEST(EntryTextFidelity, EveryRouteGivesTheSameReference) {
         {"\\u38428?", "\\u-27108\\'3f"},
         {"\\u12354?", InFont(128, "\\'82\\'a0")},
     };
-    TEntryConverter converter;
+    TConversionPhase converter(1);
     test_support::RecordingLog log;
     bool hasItalics = false, hasFootnotes = false;
     auto convert = [&](const std::string& text) {
         EntryList entries;
         entries.Append("Entry").TakeText(std::string(text));
-        converter.ConvertEntries(ModuleKind::Bible, entries, true, hasItalics, hasFootnotes, log);
+        test_support::ConvertEntries(converter, ModuleKind::Bible, entries, true, hasItalics, hasFootnotes, log);
         return Joined(test_support::LinesOf(entries.At(0)));
     };
     for (const auto& [access, other] : routes) EXPECT_EQ(convert(other), convert(access)) << other;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_phase.h"
+#include "engine/entries.h"
+#include "engine/entry_converter.h"
 #include "support/font_tag_oracle.h"
-#include "support/recording_log.h"
 
 namespace tovra {
 namespace {
@@ -22,13 +22,11 @@ std::string PageWithFontTagsRemoved(const std::string& rtf, const std::string& n
 }
 
 std::string Converted(const std::string& rtf, const std::string& name) {
-    TEntryConverter converter(nullptr, TEntryConverter::Threads::CallingOnly);
-    EntryList entries;
-    entries.Append(name).TakeText(std::string(rtf));
-    test_support::RecordingLog log;
-    bool italics = false, footnotes = false;
-    converter.ConvertEntries(ModuleKind::Dictionary, entries, true, italics, footnotes, log);
-    return entries.At(0).text;
+    Entry entry;
+    entry.TakeText(std::string(rtf));
+    std::string page;
+    TEntryConverter().ConvertHtml(entry.text, name, true, page);
+    return page;
 }
 
 const char kFonts[] = "{\\fonttbl{\\f0 Arial;}{\\f1 Gentium;}{\\f2 A>B;}{\\f3 A<B;}{\\f4 A\\\\B;}"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/conversion_phase.h"
+#include "engine/entry_converter.h"
+#include "support/conversion.h"
 #include "support/recording_log.h"
 
 namespace tovra {
@@ -31,30 +33,33 @@ protected:
         EntryList entries;
         entries.Append("Entry") = std::move(entry);
         bool italics = false, footnotes = false;
-        converter_.ConvertEntries(ModuleKind::Commentary, entries, true, italics, footnotes, log_);
+        test_support::ConvertEntries(phase_, ModuleKind::Commentary, entries, true, italics, footnotes, log_);
         return entries.At(0).text;
     }
     static std::string PageOf(const std::string& body) {
         return "<HTML><HEAD><TITLE>Entry</TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n" + body + "\r\n\r\n</BODY></HTML>\r\n";
     }
 
-    TEntryConverter converter_{nullptr, TEntryConverter::Threads::CallingOnly};
+    TConversionPhase phase_{1};
     test_support::RecordingLog log_;
 };
 
 TEST_F(HtmlEntriesTest, TheFormOfTheTextDecidesTheRtf) {
     std::string rtf;
-    Entry entry{"Entry", "{\\rtf1 x}\r\n", EntryForm::Rtf, {}};
-    EntryRtf(entry, rtf);
+    EntryRtf("{\\rtf1 x}\r\n", EntryForm::Rtf, {}, rtf);
     EXPECT_EQ(rtf, "{\\rtf1 x}\r\n");
-    EntryRtf(Html("<b>x</b><blu>y</blu>"), rtf);
+    EntryRtf("<b>x</b><blu>y</blu>\r\n", EntryForm::Html, {}, rtf);
     std::string header;
     HtmlToRtf("<blu>y</blu>", header);
     header.resize(header.find("}\\fs20 ") + 7);
     EXPECT_EQ(rtf, header + "{\\b x}{\\cf2 y}}\r\n");
-    entry = {"Entry", "{\\b x}\r\n", EntryForm::HtmlNotes, {0x030201}};
-    EntryRtf(entry, rtf);
+    EntryRtf("{\\b x}\r\n", EntryForm::HtmlNotes, {0x030201}, rtf);
     EXPECT_EQ(rtf, Header().insert(Header().size() - 7, "\\red1\\green2\\blue3;") + "{\\b x}\r\n}\r\n");
+    // The converter converts from that RTF.
+    TEntryConverter converter;
+    EntryRtf("<b>x</b>", EntryForm::Html, {}, rtf);
+    EXPECT_EQ(converter.RtfOf("<b>x</b>", EntryForm::Html, {}), rtf);
+    EXPECT_EQ(converter.RtfOf("{\\rtf1 y}", EntryForm::Rtf, {}), "{\\rtf1 y}");
 }
 
 TEST_F(HtmlEntriesTest, HtmlWithoutVisibleTextIsBlankAndLeftOut) {
@@ -67,14 +72,14 @@ TEST_F(HtmlEntriesTest, HtmlWithoutVisibleTextIsBlankAndLeftOut) {
             EntryList entries;
             entries.Append("Entry") = Html(html);
             bool italics = false, footnotes = false;
-            converter_.ConvertEntries(kind, entries, true, italics, footnotes, log_);
+            test_support::ConvertEntries(phase_, kind, entries, true, italics, footnotes, log_);
             EXPECT_TRUE(IsBlankText(entries.At(0).text));
         }
         EntryList entries;
         entries.Append("Entry") = Html(html);
-        bool italics = false, footnotes = false, handedOn = false;
-        converter_.ConvertEntries(ModuleKind::Dictionary, entries, true, italics, footnotes, log_, 0,
-                                  [&handedOn](const Entry&) { handedOn = true; });
+        bool handedOn = false;
+        phase_.Begin(true, [&handedOn](const Entry&) { handedOn = true; });
+        phase_.Finish(ModuleKind::Dictionary, entries, 0, log_);
         EXPECT_FALSE(handedOn);
     }
     EXPECT_FALSE(IsBlankEntry(Html("<p>&nbsp;</p>")));

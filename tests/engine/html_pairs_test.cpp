@@ -12,6 +12,7 @@
 
 #include "engine/conversion_phase.h"
 #include "engine/entry_rtf.h"
+#include "support/conversion.h"
 #include "support/recording_log.h"
 
 namespace tovra {
@@ -99,12 +100,12 @@ protected:
         Entry& e = entries.Append(entry.name);
         e = std::move(entry);
         TConverted out;
-        converter_.ConvertEntries(kind, entries, removeFonts, out.italics, out.footnotes, log_);
+        test_support::ConvertEntries(phase_, kind, entries, removeFonts, out.italics, out.footnotes, log_);
         out.text = entries.At(0).text;
         return out;
     }
 
-    TEntryConverter converter_{nullptr, TEntryConverter::Threads::CallingOnly};
+    TConversionPhase phase_{1};
     test_support::RecordingLog log_;
 };
 

@@ -96,6 +96,30 @@ TEST(OutputFileTest, NameGoesIntoTheHeadingUntrimmed) {
     EXPECT_NE(WriteAndRead("/a", entries).find("$$  spaced \r\n"), std::string::npos);
 }
 
+// A line beginning with "$$" would start an entry in the Loom compiler; its
+// first "$" is written as a reference, and nothing else of the text changes.
+TEST(OutputFileTest, NoTextLineBeginsWithTwoDollarSigns) {
+    const struct {
+        test_support::Lines text, written;
+    } cases[] = {
+        {{"$$ Genesis 1:3"}, {"&#36;$ Genesis 1:3"}},
+        {{"first", "$$ FAKE", "last"}, {"first", "&#36;$ FAKE", "last"}},
+        {{"$$"}, {"&#36;$"}},
+        {{"$$$ three", "$$$$"}, {"&#36;$$ three", "&#36;$$$"}},
+        {{"$$", "$$"}, {"&#36;$", "&#36;$"}},
+        {{"a $$ b", " $$ indented", "$ one", "$", "x$$"}, {"a $$ b", " $$ indented", "$ one", "$", "x$$"}},
+        {{"&#36;$ already"}, {"&#36;$ already"}},
+    };
+    for (const auto& c : cases) {
+        EntryList entries;
+        SetLines(entries.Append("$$ Name"), c.text);
+        EXPECT_EQ(WriteAndRead("/data/x.dct", entries),
+                  "; Exported by tovra 1.2.1.15\r\n; Source: /data/x.dct\r\n\r\n$$ $$ Name\r\n" +
+                      test_support::JoinedText(c.written) + "\r\n")
+            << testing::PrintToString(c.text);
+    }
+}
+
 TEST(OutputFileTest, WriteLogsThePathAndReplacesAnExistingFile) {
     TempFolder dir;
     RecordingLog log;

@@ -58,7 +58,25 @@ const char kVerseCommentary[] = "Extracting VERSE NOTES from COMMENTARY.";
 const char kVerseNotes[] = "Extracting entries from VERSE NOTES.";
 const char kUnknown[] = "FAILED: Unknown input module type. Unable to convert.";
 
+std::string SkippedRows(const std::string& counted, const std::string& first) {
+    return "Skipped " + counted + " no verse of the reference Bible (first: " + first + ").";
+}
+
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// A verse whose own "}" closes it early is converted as far as it goes, and
+// the file's block says so.
+TEST_F(SqliteModulesTest, ADamagedVerseIsReported) {
+    const std::string bible = Database("damaged-verse.bblx");
+    EXPECT_EQ(LinesOf(bible),
+              (std::vector<std::string>{"Extracting entries from BIBLE.", "Converting RTF to text...",
+                                        "Writing entries to " + Quoted(Written(bible)),
+                                        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be "
+                                        "read (\"Genesis 1:2\")."}));
+    const std::string text = ReadFile(Written(bible));
+    EXPECT_NE(text.find("$$ Genesis 1:2\r\nAnd the earth was without form\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$$ Genesis 1:3\r\nAnd God said"), std::string::npos);
+}
 
 // Each file alone: the lines between its opening lines and the closing ones,
 // and whether it gives an output file.
@@ -67,19 +85,36 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         const char* file;
         std::vector<std::string> lines;  // "@" stands for the file's path
         bool converted;
+        std::vector<std::string> afterWriting = {};
     };
     const std::string html = "Converting RTF to HTML...";
+    // The verse note of Genesis 1:26 lacks its closing brace.
+    const std::vector<std::string> damagedNote = {
+        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (\"Genesis 1:26\")."};
     const std::string malformed = "FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': database disk "
                                   "image is malformed.\"";
     const std::vector<Case> cases = {
         {"dictionary.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         {"topics.topx", {"Extracting entries from TOPICS.", html}, true},
-        {"bible.bblx", {"Extracting entries from BIBLE.", "Converting RTF to text..."}, true},
-        {"study.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
-        {"study-esword10.cmtx", {kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
-        {"notes.notx", {kVerseNotes, html}, true},
+        {"bible.bblx",
+         {"Extracting entries from BIBLE.", SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
+          "Converting RTF to text..."},
+         true},
+        {"study.cmtx",
+         {kBookNotes, kChapterNotes, kVerseCommentary,
+          SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
+         true,
+         damagedNote},
+        {"study-esword10.cmtx",
+         {kBookNotes, kChapterNotes, kVerseCommentary,
+          SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
+         true,
+         damagedNote},
+        {"notes.notx", {kVerseNotes, SkippedRows("8 rows that name", "book 66, chapter 22, verse 22"), html}, true},
         // Both generations' names in one file: every table is read.
-        {"mixed-names.cmtx", {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary, html}, true},
+        {"mixed-names.cmtx",
+         {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary, SkippedRows("1 row that names", "book 67"), html},
+         true},
         // Precedence: dictionary, then topics, then Bible, then notes.
         {"dict-topics-bible.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         {"topics-bible.topx", {"Extracting entries from TOPICS.", html}, true},
@@ -91,11 +126,11 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         {"encrypted-details.dctx",
          {"FAILED TO OPEN DATABASE: \"The module '@' is encrypted and cannot be converted.\""}, false},
         {"encrypted-blob.cmtx",
-         {kVerseCommentary, "ERROR: \"The column 'Comments' of table 'Verses' holds binary data: the module is "
-                            "encrypted and cannot be converted.\""},
+         {kVerseCommentary, "ERROR: \"The column 'Comments' of table 'Verses' holds binary data in row 1: the module "
+                            "is encrypted or damaged and cannot be converted.\""},
          false},
         // No known table: Access names, a view and lookalike names do not count.
-        {"no-known-tables.cmtx", {kUnknown}, false},
+        {"no-known-tables.cmtx", {kUnknown, "The file holds the tables: Details, Book Notes, VersesOld."}, false},
         // Missing columns, reported by the field the reading asks for.
         {"bible-no-verse.bblx", {"Extracting entries from BIBLE.", "ERROR: \"ADOTable1: Field 'Verse' not found\""},
          false},
@@ -103,18 +138,17 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""}, false},
         {"notes-no-notes.notx", {kVerseNotes, "ERROR: \"ADOTable1: Field 'Notes' not found\""}, false},
         {"verses-no-comments.cmtx", {kVerseCommentary, "ERROR: \"ADOTable1: Field 'Comments' not found\""}, false},
-        // A chapter 0 note of the first book has no verse before it.
-        {"chapter0.cmtx", {kChapterNotes, "ERROR: \"List index out of bounds (-1)\""}, false},
-        // Damaged files: cut short, a bad header, a broken schema or table page.
+        // Chapter 0 notes land on their book, the first book's too.
+        {"chapter0.cmtx", {kChapterNotes, html}, true},
+        // Damaged files: cut short, a bad header, a broken schema or table page
+        // (found by the check of every page before any is read).
         {"truncated-header.bblx", {malformed}, false},
         {"truncated.bblx", {malformed}, false},
         {"malformed-schema.bblx", {malformed}, false},
         {"bad-page-size.bblx",
          {"FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': file is not a database.\""}, false},
-        {"malformed-page.bblx",
-         {"Extracting entries from BIBLE.",
-          "ERROR: \"The table 'Bible' cannot be read: database disk image is malformed.\""},
-         false},
+        {"malformed-page.bblx", {malformed}, false},
+        {"page-size-65536.bblx", {malformed}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -125,6 +159,7 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
             expected.push_back(line);
         }
         if (c.converted) expected.push_back("Writing entries to " + Quoted(Written(path)));
+        expected.insert(expected.end(), c.afterWriting.begin(), c.afterWriting.end());
         EXPECT_EQ(LinesOf(path), expected);
         EXPECT_EQ(fs::exists(Written(path)), c.converted);
     }
@@ -186,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SqliteParityTest,
                                            TParity{"bible.bbl", "bible.bblx", false},  // verses as HTML
                                            TParity{"study.cmt", "study.cmtx", true},
                                            TParity{"study.cmt", "study-esword10.cmtx", true},
+                                           TParity{"placement.cmt", "placement.cmtx", true},
                                            TParity{"notes.not", "notes.notx", true}),
                          [](const ::testing::TestParamInfo<TParity>& info) {
                              std::string name = info.param.sqlite;
@@ -250,7 +286,7 @@ TEST_F(SqliteModulesTest, PersonalNotesSkipVersesTheReferenceBibleLacks) {
     std::vector<std::string> names;
     for (const auto& e : Entries(text)) names.push_back(e.first);
     EXPECT_EQ(names, (std::vector<std::string>{"Genesis 1:1", "John 3:16", "Revelation 22:21"}));
-    for (const char* skipped : {"22:22", "Book 0", "Book 67", "31 verses", "chapter 0", "50 chapters", "3 John"})
+    for (const char* skipped : {"22:22", "Book 0", "Book 67", "31 verses", "chapter -1", "50 chapters", "3 John"})
         EXPECT_EQ(text.find(skipped), std::string::npos) << skipped;
 }
 
@@ -264,7 +300,9 @@ TEST_F(SqliteModulesTest, TheFirstBytesChooseTheReader) {
     for (const char* name : {"sqlite.bbl", "sqlite.mdb", "access.bblx"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(LinesOf(in / name),
-                  (std::vector<std::string>{"Extracting entries from BIBLE.", "Converting RTF to text...",
+                  (std::vector<std::string>{"Extracting entries from BIBLE.",
+                                            SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
+                                            "Converting RTF to text...",
                                             "Writing entries to " + Quoted(Written(in / name))}));
         EXPECT_EQ(WithoutSource(ReadFile(Written(in / name))),
                   WithoutSource(ReadFile(Written(in / "sqlite.bbl"))));

@@ -22,6 +22,8 @@ TEST(CodePageDecoderTest, SingleByteCodePages) {
     EXPECT_EQ(ansi->single[0x81], u'\uFFFD');
     EXPECT_EQ(DecoderFor(10000)->single[0x8A], u'\u00E4');  // Mac Roman
     EXPECT_EQ(DecoderFor(437)->single[0xB3], u'\u2502');
+    EXPECT_EQ(DecoderFor(10029)->single[0x84], u'\u0104');  // Mac Central European
+    EXPECT_EQ(DecoderFor(10007)->single[0x80], u'\u0410');  // Mac Cyrillic
 }
 
 TEST(CodePageDecoderTest, DoubleByteCodePagesPairLeadAndTrail) {
@@ -34,6 +36,9 @@ TEST(CodePageDecoderTest, DoubleByteCodePagesPairLeadAndTrail) {
         {932, 0x82, 0xA0, u'\u3042'}, {932, 0x83, 0x41, u'\u30A2'}, {932, 0x95, 0x5C, u'\u8868'},
         {936, 0xC4, 0xE3, u'\u4F60'}, {949, 0xC7, 0xD1, u'\uD55C'}, {949, 0x81, 0x41, u'\uAC02'},
         {950, 0xA4, 0x40, u'\u4E00'}, {1361, 0xD0, 0x65, u'\uD55C'},
+        // Mac Japanese, Chinese and Korean, read as the Windows code pages.
+        {10001, 0x83, 0x56, u'\u30B7'}, {10002, 0xA4, 0x40, u'\u4E00'}, {10003, 0xC7, 0xD1, u'\uD55C'},
+        {10008, 0xC4, 0xE3, u'\u4F60'},
     };
     for (const Case& c : cases) {
         const CodePageDecoder* d = DecoderFor(c.codePage);
@@ -55,6 +60,7 @@ TEST(CodePageDecoderTest, UnknownAndLongerCodePagesHaveNoDecoder) {
     EXPECT_EQ(DecoderFor(4242), nullptr);
     EXPECT_EQ(DecoderFor(-1), nullptr);
     EXPECT_EQ(DecoderFor(65001), nullptr);
+    EXPECT_EQ(DecoderFor(10006), nullptr);  // Mac Greek: iconv has no table
 }
 
 TEST(CodePageDecoderTest, AnsiByteOfACharacter) {

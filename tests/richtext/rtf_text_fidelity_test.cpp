@@ -61,6 +61,68 @@ const TextCase kTextCases[] = {
     {"LeadByteThenParagraph", WithFonts(R"(\f3 \'82\par x)"), "P:<FFFD> P:x"},
     {"TwoBadBytesAreOneCharacter", WithFonts(R"(\f3 \'82\'ff)"), "P:<FFFD>"},
     {"TextSymbolsAfterALeadByte", WithFonts(R"(\f3 \'82\~)"), "P:<FFFD>\xA0"},
+
+    // Without a font table \f1 to \f13 select the scripts e-Sword renders
+    // them in, whatever the document's code page; \f0, \f14 and above
+    // follow the document.
+    {"EswordGreek", R"({\rtf1 {\f1\'c2\'df\'e2\'eb\'ef\'f2}})", "P:<392><3AF><3B2><3BB><3BF><3C2>"},
+    {"EswordHebrew", R"({\rtf1 {\f2\'f8\'c8\'f2}})", "P:<5E8><5B8><5E2>"},
+    {"EswordCyrillic", R"({\rtf1 \f5 \'cf\'f0\'e8\'e2\'e5\'f2})", "P:<41F><440><438><432><435><442>"},
+    {"EswordChinese", R"({\rtf1 {\f4 \'a4\'a4}{\f7 \'c4\'e3\'ba\'c3}})", "P:<4E2D> C:<4F60><597D>"},
+    {"EswordKorean", R"({\rtf1 \f9 \'c7\'d1})", "P:<D55C>"},
+    {"EswordJapanese", R"({\rtf1 \f13 \'82\'a0)" "\x82\xa2}", "P:<3042><3044>"},
+    {"EswordRawBytes", "{\\rtf1 \\f1 \xc2\xdf\xe2 \\f2 \xf8\xc8\xf2}", "P:<392><3AF><3B2>  C:<5E8><5B8><5E2>"},
+    {"EveryEswordFont",
+     R"({\rtf1\ansicpg1251 {\f1\'e1}{\f2\'e0}{\f3\'e9}{\f4\'a4\'a4}{\f5\'e9}{\f6\'f8}{\f7\'c4\'e3})"
+     R"({\f8\'a1}{\f9\'c7\'d1}{\f10\'c7}{\f11\'d0}{\f12\'c3}{\f13\'82\'a0}})",
+     "P:<3B1> C:<5D0> C:\xE9 C:<4E2D> C:<439> C:<159> C:<4F60> C:<E01> C:<D55C> C:<627> C:<11E> C:<102> "
+     "C:<3042>"},
+    {"OtherFontNumbersFollowTheDocument", R"({\rtf1\ansicpg1251 {\f0\'e9}{\f14\'e9}{\f-1\'e9}{\f99\'e9}})",
+     "P:<439> C:<439> C:<439> C:<439>"},
+    {"EswordFontEndsWithItsGroupAndAtPlain", R"({\rtf1 \f1 \'e1{\f2 \'e0}\'e1\plain \'e1})",
+     "P:<3B1> C:<5D0> C:<3B1> C:\xE1"},
+    // A font table of its own decides, whatever the font numbers.
+    {"OwnFontTableDecides",
+     R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset177 He;}{\f2\fcharset161 Gr;}{\f4\fcharset128 Jp;})"
+     R"({\f5\fcharset129 Ko;}{\f9\fcharset204 Cyr;}{\f13\fcharset136 Big5;}})"
+     R"({\f1 \'f8}{\f2 \'e1}{\f4 \'82\'a0}{\f5 \'c7\'d1}{\f9 \'c0}{\f13 \'a4\'a4}{\f3 \'e1}})",
+     "P:<5E8> C:<3B1> C:<3042> C:<D55C> C:<410> C:<4E2D> C:\xE1"},
+    {"OwnFontTableWithoutCharsets", R"({\rtf1{\fonttbl{\f1 Times;}{\f2 Courier;}}\f1 \'c2{\f2 \'f8}})",
+     "P:\xC2 C:\xF8"},
+
+    // Mac character sets.
+    {"TextEditMacJapanese",
+     "{\\rtf1\\mac\\ansicpg10001\\cocoartf2709\n{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuProN-W3;"
+     "\\f1\\fswiss\\fcharset77 Helvetica;}\n\\f0\\fs24 \\'83\\'56\\'83\\'93\\'83\\'76\\'83\\'8b {\\f1 caf\\'8e}}",
+     "P:<30B7><30F3><30D7><30EB>  C:caf\xE9"},
+    {"MacJapaneseDocumentCodePage", R"({\rtf1\mac\ansicpg10001 \'82\'a0})", "P:<3042>"},
+    {"MacCharsets",
+     R"({\rtf1{\fonttbl{\f0\fcharset79 Ko;}{\f1\fcharset80 Gb;}{\f2\fcharset81 Big5;}{\f3\fcharset88 Ce;})"
+     R"({\f4\fcharset89 Cyr;}{\f5\fcharset85 Gr;}})"
+     R"({\f0 \'c7\'d1}{\f1 \'c4\'e3}{\f2 \'a4\'a4}{\f3 \'84}{\f4 \'80}{\f5 \'c0}})",
+     "P:<D55C> C:<4F60> C:<4E2D> C:<104> C:<410> C:\xC0"},
+
+    // ANSI fonts hold Latin text in documents of double-byte code pages;
+    // elsewhere they follow the document.
+    {"JapaneseSystemLatinText",
+     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\fnil\fcharset128 MS Mincho;})"
+     R"({\f39\froman\fcharset0 Times New Roman;}})"
+     R"(\f0 \'93\'fa\'96\'7b\'8c\'ea\hich\f39 Liga espa\'f1\loch\f39 ola})",
+     "P:<65E5><672C><8A9E> C:Liga espa\xF1 C:ola"},
+    {"JapaneseDocumentFontWithoutCharset",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0 Mincho;}{\f1\fcharset1 Gothic;}}\f0 \'82\'a0{\f1 \'82\'a2}})",
+     "P:<3042> C:<3044>"},
+    {"KoreanSystemLatinText",
+     R"({\rtf1\ansicpg949{\fonttbl{\f0\fcharset129 Gulim;}{\f1\fcharset0 Arial;}}\f0 \'c7\'d1{\f1 caf\'e9}})",
+     "P:<D55C> C:caf\xE9"},
+    {"ChineseSystemLatinText",
+     R"({\rtf1\ansicpg936{\fonttbl{\f0\fcharset134 SimSun;}{\f1\fcharset0 Arial;}}\f0 \'c4\'e3{\f1 na\'efve}})",
+     "P:<4F60> C:na\xEFve"},
+    {"MacJapaneseSystemLatinText", R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0\fcharset0 Helvetica;}}\f0 caf\'e9})",
+     "P:caf\xE9"},
+    {"CyrillicDocumentAnsiFont",
+     R"({\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0\fcharset0 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})",
+     "P:<41F><440><438><432><435><442>"},
 };
 
 class RtfTextTest : public ::testing::TestWithParam<TextCase> {};

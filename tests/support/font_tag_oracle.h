@@ -13,8 +13,7 @@
 
 namespace tovra::test_support {
 
-// Loads into a document of its own, so that list styles carry from page to
-// page as they do in a converter that converts the same entries in order.
+// Loads every entry into a document of its own, from reset styles.
 class TFontTagOracle {
 public:
     TFontTagOracle() {
@@ -30,6 +29,7 @@ public:
         document_.RDData().Clear();
         document_.Style()->ResetTextStyles();
         document_.Style()->ResetParaStyles();
+        document_.Style()->ResetListStyles();
         LoadRtf(document_.RDData(), &reader_, joined);
         std::string page;
         StringSink sink(page);

@@ -1,6 +1,7 @@
-#include "engine/entry_workspace.h"
+#include "engine/entry_converter.h"
 
 #include "engine/entries.h"
+#include "engine/entry_rtf.h"
 #include "engine/text_passes.h"
 #include "platform/ascii.h"
 
@@ -43,27 +44,6 @@ bool PageWithoutFontTagsIsPlain(std::string_view page) {
     return page.find('\\') == std::string_view::npos && FindFontTag(page, 0) == std::string_view::npos;
 }
 
-// A further document set up as `model` is.
-std::unique_ptr<TRichDoc> DocumentLike(const TRichDoc& model) {
-    auto document = std::make_unique<TRichDoc>();
-    document->Color = model.Color;
-    document->LeftMargin = model.LeftMargin;
-    document->TopMargin = model.TopMargin;
-    document->RightMargin = model.RightMargin;
-    document->BottomMargin = model.BottomMargin;
-    const TRDStyle* style = model.Style();
-    if (!style) {
-        document->SetStyle(nullptr);
-        return document;
-    }
-    TRDStyle& own = *document->Style();
-    own.SpacesInTab = style->SpacesInTab;
-    own.Color = style->Color;
-    own.JumpCursor = style->JumpCursor;
-    own.DefCodePage = style->DefCodePage;
-    return document;
-}
-
 // The joined text of the lines of a joined text, each stripped of the bytes
 // 0x00 to 0x20 at both ends, without the lines that are blank; a text of
 // fewer than two lines is kept as it is.
@@ -92,34 +72,34 @@ void KeepStrippedLines(std::string_view joined, std::string& out) {
 
 }  // namespace
 
-TEntryWorkspace::TEntryWorkspace(TRichDoc& document) : document_(document) { SetUpReader(); }
-
-TEntryWorkspace::TEntryWorkspace(std::unique_ptr<TRichDoc> own)
-    : ownDocument_(std::move(own)), document_(*ownDocument_) {
-    SetUpReader();
-}
-
-std::unique_ptr<TEntryWorkspace> TEntryWorkspace::WithDocumentLike(const TRichDoc& model) {
-    return std::unique_ptr<TEntryWorkspace>(new TEntryWorkspace(DocumentLike(model)));
-}
-
-void TEntryWorkspace::SetUpReader() {
+TEntryConverter::TEntryConverter() {
     reader_.UseConversionSettings();
     // Characters outside the ANSI code page travel through the document as
     // markers and end as character references.
     reader_.UnmappableChar = &AppendUnicodeMarker;
 }
 
-TEntryWorkspace::~TEntryWorkspace() = default;
+TEntryConverter::~TEntryConverter() = default;
 
-void TEntryWorkspace::Load(std::string_view rtf) {
+std::string_view TEntryConverter::RtfOf(std::string_view text, EntryForm form, const THtmlColours& colours) {
+    if (form == EntryForm::Rtf) return text;
+    EntryRtf(text, form, colours, translated_);
+    return translated_;
+}
+
+bool TEntryConverter::Load(std::string_view rtf, bool wrapped) {
     TRichDocRDData& doc = document_.RDData();
     doc.Clear();
     if (TRDStyle* style = document_.Style()) {
         style->ResetTextStyles();
         style->ResetParaStyles();
+        style->ResetListStyles();
     }
-    LoadRtf(doc, &reader_, rtf);
+    if (!LoadRtf(doc, &reader_, rtf)) return false;
+    // A wrapped text ends with the wrap's "}" and a line break: a reader
+    // that stopped before that brace met a "}" of the entry's own that
+    // closed the wrap early, and the rest of the entry was not read.
+    return !wrapped || reader_.ReadLength() + 2 >= rtf.size();
 }
 
 // Entry texts are held joined (every line followed by CR LF), and every
@@ -128,16 +108,17 @@ void TEntryWorkspace::Load(std::string_view rtf) {
 // after that neither insert nor remove a CR or an LF on its own (each match
 // they change starts and ends at a printable byte), so the page stays in
 // joined form except for the last CR LF, which stripping removed.
-void TEntryWorkspace::ConvertHtml(const std::string& text, std::string_view name, bool removeFonts,
+bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
                                   std::string& page) {
     joined_.assign(text);
-    if (!StartsWithRtfHeader(joined_)) {
+    const bool wrapped = !StartsWithRtfHeader(joined_);
+    if (wrapped) {
         // The lines "{\rtf1" and "}" around the entry's lines.
         joined_.insert(0, "{\\rtf1\r\n");
         joined_ += "}\r\n";
     }
     MarkUnicodeEscapes(joined_);
-    Load(joined_);
+    const bool readWhole = Load(joined_, wrapped);
 
     // Font tags to be removed are not written at all where that is sure to
     // give the same page (see FontTagsCanBeLeftOut).
@@ -149,7 +130,7 @@ void TEntryWorkspace::ConvertHtml(const std::string& text, std::string_view name
     }
     if (Stripped(written_).empty()) {
         page.assign(written_);
-        return;
+        return readWhole;
     }
     work_.assign(Stripped(written_));
     if (!htmlPasses_) htmlPasses_ = std::make_unique<THtmlPasses>();
@@ -164,16 +145,17 @@ void TEntryWorkspace::ConvertHtml(const std::string& text, std::string_view name
     // Joined form again: only the last CR LF is missing (see above).
     if (!work_.empty() && work_.back() != '\n') work_ += "\r\n";
     page.assign(work_);
+    return readWhole;
 }
 
-void TEntryWorkspace::WritePage(std::string_view title, bool withoutFontTags) {
+void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     written_.clear();
     StringSink sink(written_);
     document_.SaveHtml(sink, "", title, "", withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
     NormalizeText(written_);
 }
 
-void TEntryWorkspace::ConvertBible(const std::string& text, bool removeFonts, std::string& verse, bool& italics,
+bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
                                    bool& footnotes) {
     if (!biblePasses_) biblePasses_ = std::make_unique<TBiblePasses>();
     TBiblePasses& passes = *biblePasses_;
@@ -185,7 +167,7 @@ void TEntryWorkspace::ConvertBible(const std::string& text, bool removeFonts, st
     // joined, are the wrapped text and one line break.
     work_.insert(0, "{\\rtf1 ");
     work_ += "}\r\n";
-    Load(work_);
+    const bool readWhole = Load(work_, true);
 
     written_.clear();
     StringSink sink(written_);
@@ -200,9 +182,10 @@ void TEntryWorkspace::ConvertBible(const std::string& text, bool removeFonts, st
     if (!removeFonts) {
         verse.assign(ExtractBody(written_));
         NormalizeText(verse);
-        return;
+        return readWhole;
     }
     KeepStrippedLines(written_, verse);
+    return readWhole;
 }
 
 }  // namespace tovra

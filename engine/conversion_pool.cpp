@@ -1,0 +1,125 @@
+// The pool's worker threads take handed-over chunks in order, convert them
+// outside the lock and mark them converted; the calling thread waits only
+// for the oldest chunk, so chunks converted out of turn simply wait to be
+// taken back.
+#include "engine/conversion_pool.h"
+
+#include "engine/entry_converter.h"
+
+namespace tovra {
+
+TEntryJob& TEntryChunk::NextJob() {
+    if (count == jobs.size()) jobs.emplace_back();
+    TEntryJob& job = jobs[count++];
+    job.italics = job.footnotes = job.damaged = false;
+    return job;
+}
+
+void TEntryChunk::Convert(TEntryConverter& converter) {
+    failure = nullptr;
+    for (failedAt = 0; failedAt < count; ++failedAt) {
+        TEntryJob& job = jobs[failedAt];
+        try {
+            const std::string_view rtf = converter.RtfOf(job.text, job.form, job.colours);
+            const bool readWhole = job.kind == ModuleKind::Bible
+                                       ? converter.ConvertBible(rtf, removeFonts, job.page, job.italics, job.footnotes)
+                                       : converter.ConvertHtml(rtf, job.entry->name, removeFonts, job.page);
+            job.damaged = !readWhole;
+        } catch (...) {
+            failure = std::current_exception();
+            return;
+        }
+    }
+}
+
+TConversionPool::TConversionPool(unsigned jobs)
+    : jobs_(jobs < 1 ? 1 : jobs), ring_(2 * static_cast<size_t>(jobs_)), done_(ring_.size(), false) {
+    if (jobs_ == 1) {
+        own_ = std::make_unique<TEntryConverter>();
+        return;
+    }
+    workers_.reserve(jobs_);
+    try {
+        for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        workReady_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+        throw;
+    }
+}
+
+TConversionPool::~TConversionPool() {
+    Drop();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void TConversionPool::Submit() {
+    const size_t slot = submitted_ % ring_.size();
+    if (!own_) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_[slot] = false;
+            ++submitted_;
+        }
+        workReady_.notify_one();
+        return;
+    }
+    ring_[slot].Convert(*own_);
+    done_[slot] = true;
+    ++submitted_;
+}
+
+TEntryChunk* TConversionPool::Oldest(bool wait) {
+    if (returned_ == submitted_) return nullptr;
+    const size_t slot = returned_ % ring_.size();
+    if (own_) return &ring_[slot];
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!done_[slot]) {
+        if (!wait) return nullptr;
+        chunkConverted_.wait(lock, [&] { return static_cast<bool>(done_[slot]); });
+    }
+    return &ring_[slot];
+}
+
+void TConversionPool::TakeBack() {
+    if (returned_ < submitted_) ring_[returned_++ % ring_.size()].Clear();
+}
+
+void TConversionPool::Drop() {
+    if (!own_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        taken_ = submitted_;
+        chunkConverted_.wait(lock, [&] { return busy_ == 0; });
+    }
+    while (returned_ < submitted_) ring_[returned_++ % ring_.size()].Clear();
+}
+
+void TConversionPool::Work() {
+    TEntryConverter converter;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        workReady_.wait(lock, [&] { return stop_ || taken_ < submitted_; });
+        if (stop_) return;
+        const size_t slot = taken_++ % ring_.size();
+        ++busy_;
+        lock.unlock();
+        ring_[slot].Convert(converter);
+        lock.lock();
+        --busy_;
+        done_[slot] = true;
+        // The calling thread may wait for this chunk, or for the workers to
+        // be idle; few enough chunks that waking it each time costs little.
+        chunkConverted_.notify_one();
+    }
+}
+
+}  // namespace tovra

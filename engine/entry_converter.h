@@ -1,0 +1,69 @@
+// Turns one entry's stored text into the text the output file carries: an
+// HTML entry (dictionaries, topics, commentaries, notes) into a cleaned-up
+// HTML page, a Bible verse into plain text or HTML body text. The converter
+// owns a styled document, an RTF reader, the text passes and buffers that it
+// reuses from entry to entry, and resets the document's text, paragraph and
+// list styles before every entry: a page depends only on the entry's text,
+// its name, the path and the font option, never on the entries before it.
+//
+// One converter serves one thread at a time; a conversion run gives each of
+// its threads a converter of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/entries.h"
+#include "richtext/rich_doc.h"
+#include "richtext/rtf_builder.h"
+
+namespace tovra {
+
+struct THtmlPasses;
+struct TBiblePasses;
+
+class TEntryConverter {
+public:
+    TEntryConverter();
+    ~TEntryConverter();
+    TEntryConverter(const TEntryConverter&) = delete;
+    TEntryConverter& operator=(const TEntryConverter&) = delete;
+
+    // The RTF a stored text of `form` (with the colours of HtmlNotes) is
+    // converted from: the text itself, or the RTF an HTML text translates
+    // into (valid until the next call).
+    std::string_view RtfOf(std::string_view text, EntryForm form, const THtmlColours& colours);
+
+    // The page of an HTML entry whose text (in joined form) is `text`, titled
+    // `name`, in joined form; font tags go when `removeFonts`.
+    // Both conversions return whether the entry's RTF was read to its end;
+    // damaged RTF is converted as far as it could be read.
+    bool ConvertHtml(std::string_view text, std::string_view name, bool removeFonts, std::string& page);
+    // The text of a Bible verse in joined form: plain text when
+    // `removeFonts`, else HTML body text. `italics` and `footnotes` tell
+    // whether the verse had italic groups or footnote markers.
+    bool ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
+
+    // The document the last entry was loaded into, as that entry left it
+    // (for the tests and fuzz targets that check its invariants).
+    const TRichDoc& LastLoaded() const { return document_; }
+
+private:
+    // Clears the document, resets its styles and loads `rtf`; false when the
+    // reader stopped on an error or, for a text the converter `wrapped` in
+    // a group, before the wrap's end. Whatever the document holds afterwards
+    // is written.
+    bool Load(std::string_view rtf, bool wrapped);
+    // The document as an HTML page in joined form, with or without FONT tags.
+    void WritePage(std::string_view title, bool withoutFontTags);
+
+    TRichDoc document_;
+    TRDRTFReaderProperties reader_;
+    // The passes of each path, made on first use.
+    std::unique_ptr<THtmlPasses> htmlPasses_;
+    std::unique_ptr<TBiblePasses> biblePasses_;
+    std::string joined_, written_, work_, scratch_, translated_;
+};
+
+}  // namespace tovra
