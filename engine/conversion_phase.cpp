@@ -3,6 +3,10 @@
 
 #include <sched.h>
 
+#include <new>
+
+#include "platform/grouped_decimal.h"
+
 namespace tovra {
 namespace {
 
@@ -14,7 +18,27 @@ void LetGoIfLarge(std::string& buffer) {
     if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
 }
 
+// The failure a job's conversion threw, as the file reports it: running out
+// of memory names the entry.
+std::exception_ptr FailureOf(const TEntryJob& job, std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        try {
+            return std::make_exception_ptr(EEntryOutOfMemory(job.entry->name, job.text.size()));
+        } catch (...) {
+            return failure;
+        }
+    } catch (...) {
+        return failure;
+    }
+}
+
 }  // namespace
+
+EEntryOutOfMemory::EEntryOutOfMemory(const std::string& name, size_t textBytes)
+    : Error("Not enough memory to convert the entry \"" + name + "\" (its text is " + GroupedDecimal(textBytes) +
+            " bytes).") {}
 
 unsigned UsableProcessorCount() {
     cpu_set_t set;
@@ -148,7 +172,7 @@ void TConversionPhase::HandBackChunk(TEntryChunk& chunk) {
         LetGoIfLarge(job.text);
         LetGoIfLarge(job.page);
     }
-    if (chunk.failure && !failure_) Fail(chunk.failure);
+    if (chunk.failure && !failure_) Fail(FailureOf(chunk.jobs[chunk.failedAt], chunk.failure));
 }
 
 void TConversionPhase::Fail(std::exception_ptr failure) {
