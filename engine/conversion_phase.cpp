@@ -6,17 +6,14 @@
 #include <new>
 
 #include "platform/grouped_decimal.h"
+#include "platform/reused_buffer.h"
 
 namespace tovra {
 namespace {
 
-// A job's buffers keep their room from entry to entry, up to this much: a
-// module's few very long entries must not leave every chunk that large.
-constexpr size_t kKeptBufferBytes = 64 * 1024;
-
-void LetGoIfLarge(std::string& buffer) {
-    if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
-}
+// A job's buffers keep this much room from entry to entry: there are many
+// jobs, and a module's few very long entries must not leave them all large.
+constexpr size_t kKeptJobBytes = 64 * 1024;
 
 // The failure a job's conversion threw, as the file reports it: running out
 // of memory names the entry.
@@ -25,7 +22,7 @@ std::exception_ptr FailureOf(const TEntryJob& job, std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
         try {
-            return std::make_exception_ptr(EEntryOutOfMemory(job.entry->name, job.text.size()));
+            return std::make_exception_ptr(EEntryOutOfMemory(job.entry->name, job.textBytes));
         } catch (...) {
             return failure;
         }
@@ -71,6 +68,10 @@ void TConversionPhase::Add(ModuleKind kind, Entry& entry) {
         return;
     }
     try {
+        // A chunk that the entry before filled is handed over only now, once
+        // the reading has moved on: the database's copy of a long entry's
+        // text is gone by then.
+        if (!pool_.Full() && pool_.Filling().Full()) Submit();
         if (pool_.Full()) HandBack(true);
         if (failure_) return;
         TEntryChunk& chunk = pool_.Filling();
@@ -82,8 +83,8 @@ void TConversionPhase::Add(ModuleKind kind, Entry& entry) {
         // The entry's text is let go while it is converted; a verse gets
         // its converted text back.
         std::string().swap(entry.text);
-        chunk.bytes += job.text.size();
-        if (chunk.Full()) Submit();
+        job.textBytes = job.text.size();
+        chunk.bytes += job.textBytes;
     } catch (...) {
         Fail(std::current_exception());
     }
@@ -169,8 +170,8 @@ void TConversionPhase::HandBackChunk(TEntryChunk& chunk) {
         } catch (...) {
             Fail(std::current_exception());
         }
-        LetGoIfLarge(job.text);
-        LetGoIfLarge(job.page);
+        LetGoIfLarge(job.text, kKeptJobBytes);
+        LetGoIfLarge(job.page, kKeptJobBytes);
     }
     if (chunk.failure && !failure_) Fail(FailureOf(chunk.jobs[chunk.failedAt], chunk.failure));
 }
