@@ -3,13 +3,16 @@
 #   1. the normal build (default compiler, gcc on Debian), warnings as errors,
 #      in $TOVRA_BUILD_DIR (default: build);
 #   2. a clang build with AddressSanitizer and UndefinedBehaviorSanitizer,
-#      warnings as errors, in $TOVRA_BUILD_DIR-sanitize.
+#      warnings as errors, in $TOVRA_BUILD_DIR-sanitize;
+# then builds the Debian package in $TOVRA_BUILD_DIR-package (only what it
+# installs) and checks it unpacked, never installed (tools/check-package.sh).
 # Stops at the first stage that fails and prints how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${TOVRA_BUILD_DIR:-build}
 sanitize_build="$build-sanitize"
+package_build="$build-package"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 # Any sanitizer report fails the test that triggered it.
@@ -39,12 +42,21 @@ run_suite() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+# The package's checks convert a sample of the normal build and compare the
+# output with that build's tovra-cli.
+check_package() {
+  bash tools/check-package.sh "$(ls "$package_build"/tovra_*.deb)" \
+    "$build/samples/sample-dictionary.dct" "$build/cli/tovra-cli"
+}
+
 stage "install missing packages" bash tools/install-deps.sh
 stage "normal build (-Werror)" configure_and_build "$build"
 stage "tests, normal build" run_suite "$build"
 # CC and CXX choose the compiler when the build folder is configured first.
 CC=clang CXX=clang++ stage "sanitizer build (clang, -Werror)" configure_and_build "$sanitize_build" -DTOVRA_SANITIZE=ON
 stage "tests, sanitizer build" run_suite "$sanitize_build"
+stage "package build" bash tools/make-package.sh "$package_build"
+stage "package checks" check_package
 
 echo "=== run-tests: stage times"
 printf '  %s\n' "${timings[@]}"
