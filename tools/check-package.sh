@@ -109,17 +109,20 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
   fail "the desktop entry's icon $icon is not in the package"
 
 echo "--- options of tovra-cli --help in tovra-cli(1)"
-# The options --help names: words of one or two hyphens at the start of a
-# word, up to a space, "=", "]" or ",".
-"$cli" --help | grep -oE '(^|[[:space:][|(,])--?[[:alnum:]][[:alnum:]-]*' |
+# The options --help names: one or two hyphens and a letter at the start of
+# a word, up to a space, "=", "]" or "," ("-1" in a sentence is no option).
+"$cli" --help | grep -oE '(^|[[:space:][|(,])--?[[:alpha:]][[:alnum:]-]*' |
   sed -E 's/^[^-]+//' | sort -u >"$work/options.txt"
-# The options that have no entry in the rendered page TEXT: an entry's tag
-# line begins (after its indent) with an option, and names the option as a
-# whole word.
+# An entry's tag line in the rendered page begins (after its indent) with an
+# option, and names OPTION as a whole word: "--out DIR, --out=DIR".
+entry_pattern() {
+  echo "^[[:space:]]*(-.*[^[:alnum:]-])?$1([^[:alnum:]-]|$)"
+}
+# The options without an entry in the rendered page TEXT.
 missing_options() {
   local text=$1 option
   while IFS= read -r option; do
-    grep -qE -- "^[[:space:]]*-.*(^|[^[:alnum:]-])$option([^[:alnum:]-]|$)" "$text" || echo "$option"
+    grep -qE -- "$(entry_pattern "$option")" "$text" || echo "$option"
   done <"$work/options.txt"
 }
 page_text="$work/tovra-cli-wide.txt"
@@ -136,8 +139,8 @@ fi
 # The check must see an entry go: take each option's tag lines out of the
 # page and expect it to be named.
 while IFS= read -r option; do
-  grep -vE -- "^[[:space:]]*-.*(^|[^[:alnum:]-])$option([^[:alnum:]-]|$)" "$page_text" >"$work/without.txt" || true
-  missing_options "$work/without.txt" | grep -qxF -- "$option" ||
+  grep -vE -- "$(entry_pattern "$option")" "$page_text" >"$work/without.txt" || true
+  grep -qxF -- "$option" <<<"$(missing_options "$work/without.txt")" ||
     fail "the option check does not notice a missing entry for $option"
 done <"$work/options.txt"
 
