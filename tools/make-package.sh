@@ -7,23 +7,27 @@
 # Installs what is missing first (tools/install-deps.sh). Builds only what
 # the package holds (target tovra_installed: no tests, no benchmarks) with
 # Debian's hardening flags, for the prefix /usr, then packs the installation
-# with CPack. A BUILD_DIR left by an earlier run (one with a CMakeCache.txt)
-# is removed first; any other folder that is not empty is refused, so that a
-# mistyped argument deletes nothing.
+# with CPack. A BUILD_DIR left by an earlier run of this script is removed
+# first; any other folder that is not empty is refused, so that a mistyped
+# argument (the normal build folder, say) deletes nothing.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build-package}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m -- "${1:-$source_dir/build-package}")
+cd "$source_dir"
 
 bash tools/install-deps.sh
 
+marker=.tovra-package-build
 if [ -e "$build" ]; then
-  if [ -f "$build/CMakeCache.txt" ] || { [ -d "$build" ] && [ -z "$(ls -A "$build")" ]; }; then
+  if [ -f "$build/$marker" ] || { [ -d "$build" ] && [ -z "$(ls -A "$build")" ]; }; then
     rm -rf -- "$build"
   else
-    echo "make-package: $build exists and is not a build folder; give another folder" >&2
+    echo "make-package: $build exists and was not made by make-package.sh; give another folder" >&2
     exit 2
   fi
 fi
+mkdir -p "$build"
+touch "$build/$marker"
 
 # The compiler and linker flags of Debian's own packages (stack protector,
 # fortified string functions, read-only relocations, immediate binding).
