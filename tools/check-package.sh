@@ -35,8 +35,6 @@ work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 # Settings of their own, so that nobody's stored settings play a part.
 export XDG_CONFIG_HOME="$work/config"
-# Plain ASCII from man, whatever the caller's locale.
-export LC_ALL=C.UTF-8
 
 echo "--- lintian"
 if ! lintian --fail-on error,warning --display-info --show-overrides "$deb"; then
@@ -59,8 +57,9 @@ if "$cli" --out "$work/package-out" --remove-fonts "$sample" >"$work/package.log
     fail "the unpacked tovra-cli did not load the unpacked reference module"
   base=$(basename "$sample")
   output="${base%.*}_loom.txt"
-  "$reference_cli" --out "$work/reference-out" --remove-fonts "$sample" >/dev/null
-  if [ ! -s "$work/package-out/$output" ]; then
+  if ! "$reference_cli" --out "$work/reference-out" --remove-fonts "$sample" >/dev/null; then
+    fail "$reference_cli could not convert $sample"
+  elif [ ! -s "$work/package-out/$output" ]; then
     fail "the unpacked tovra-cli wrote no $output"
   elif ! cmp "$work/package-out/$output" "$work/reference-out/$output"; then
     fail "the unpacked tovra-cli's $output differs from the build's"
@@ -87,7 +86,7 @@ for page in tovra tovra-cli; do
     continue
   fi
   # man writes formatting warnings to standard error.
-  if ! MANWIDTH=80 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.warnings" ||
+  if ! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.warnings" ||
     [ -s "$work/$page.warnings" ] || [ ! -s "$work/$page.txt" ]; then
     cat "$work/$page.warnings" >&2
     fail "$page(1) does not render cleanly"
@@ -126,7 +125,7 @@ missing_options() {
   done <"$work/options.txt"
 }
 page_text="$work/tovra-cli-wide.txt"
-MANWIDTH=200 man -l "$root/usr/share/man/man1/tovra-cli.1.gz" >"$page_text" 2>/dev/null
+LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/tovra-cli.1.gz" >"$page_text" 2>/dev/null
 if [ ! -s "$work/options.txt" ]; then
   fail "found no option in tovra-cli --help"
 fi
