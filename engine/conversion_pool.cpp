@@ -20,10 +20,11 @@ void TEntryChunk::Convert(TEntryConverter& converter) {
     for (failedAt = 0; failedAt < count; ++failedAt) {
         TEntryJob& job = jobs[failedAt];
         try {
-            const std::string_view rtf = converter.RtfOf(job.text, job.form, job.colours);
-            const bool readWhole = job.kind == ModuleKind::Bible
-                                       ? converter.ConvertBible(rtf, removeFonts, job.page, job.italics, job.footnotes)
-                                       : converter.ConvertHtml(rtf, job.entry->name, removeFonts, job.page);
+            converter.Translate(job.text, job.form, job.colours);
+            const bool readWhole =
+                job.kind == ModuleKind::Bible
+                    ? converter.ConvertBible(std::move(job.text), removeFonts, job.page, job.italics, job.footnotes)
+                    : converter.ConvertHtml(std::move(job.text), job.entry->name, removeFonts, job.page);
             job.damaged = !readWhole;
         } catch (...) {
             failure = std::current_exception();

@@ -32,8 +32,9 @@ class TEntryConverter;
 struct TEntryJob {
     ModuleKind kind = ModuleKind::Dictionary;  // Bible: a verse; else an HTML entry
     Entry* entry = nullptr;                     // its name titles the page; stays put until taken back
-    std::string text;                           // the stored text, in joined form
-    EntryForm form = EntryForm::Rtf;            // and what it holds
+    std::string text;                           // the stored text, in joined form; used up by the conversion
+    size_t textBytes = 0;                       // its length
+    EntryForm form = EntryForm::Rtf;            // what it holds
     THtmlColours colours;                       // of HtmlNotes
     std::string page;                           // the converted text, in joined form
     bool italics = false, footnotes = false;    // a verse's italic groups and footnote markers

@@ -4,7 +4,9 @@
 #include "richtext/rtf_builder.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -53,12 +55,15 @@ uint8_t TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData& target)
     reader_.UnmappableChar = settings_.UnmappableChar;
 
     uint8_t status = rtf_st_Exception;
+    std::exception_ptr outOfMemory;
     try {
         status = reader_.ReadStream(rtf);
         // Reading that stopped early leaves tables open; their content is
         // kept as if the tables had ended there.
         if (tables_.OpenTables() > 0) tables_.CloseAll(reader_);
         MarkerUpdate(reader_);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = std::current_exception();
     } catch (...) {
         status = rtf_st_Exception;
     }
@@ -66,6 +71,7 @@ uint8_t TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData& target)
     pendingMarker_ = nullptr;
     target_ = nullptr;
     style_ = nullptr;
+    if (outOfMemory) std::rethrow_exception(outOfMemory);
     return status;
 }
 
@@ -336,6 +342,8 @@ TRDRTFDocumentBuilder& TRDRTFReaderProperties::Builder() {
 uint8_t TRDRTFReaderProperties::FillFromRtf(std::string_view rtf, TCustomRDData& target) {
     try {
         return Builder().Fill(rtf, target);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return rtf_st_Exception;
     }
@@ -349,6 +357,8 @@ uint8_t LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* settings, std:
     const uint8_t status = settings->FillFromRtf(rtf, doc);
     try {
         settings->Builder().MergeTextItems(doc, from);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return status == 0 ? static_cast<uint8_t>(rtf_st_Exception) : status;
     }

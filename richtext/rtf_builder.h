@@ -75,7 +75,8 @@ public:
     // reader gives them; kRtfLoadNoSettings when `target` has no style
     // sheet. Items added before a failure stay, and tables still open when
     // reading stops are finished with what they hold. Does not merge text
-    // items.
+    // items. Running out of memory is no status: std::bad_alloc goes to the
+    // caller, here and in LoadRtfStatus and LoadRtf.
     uint8_t FillFromRtf(std::string_view rtf, TCustomRDData& target);
     // How many bytes of its RTF the last FillFromRtf read (see
     // TRDRTFReader::Consumed).

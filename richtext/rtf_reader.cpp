@@ -4,8 +4,9 @@
 #include "richtext/rtf_reader.h"
 
 #include <bit>
-#include <iterator>
+#include <exception>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #endif
 
 #include "platform/code_page.h"
+#include "platform/reused_buffer.h"
 #include "platform/utf16.h"
 #include "platform/utf8.h"
 
@@ -204,6 +206,7 @@ void TRDRTFReader::Reset() {
 
 uint8_t TRDRTFReader::ReadStream(std::string_view input) {
     uint8_t status = rtf_st_Exception;
+    std::exception_ptr outOfMemory;
     try {
         Reset();
         input_ = input;
@@ -212,6 +215,8 @@ uint8_t TRDRTFReader::ReadStream(std::string_view input) {
         bufferLen_ = 0;
         bufferPos_ = 0;  // past the end of the empty buffer: the first read fills it
         status = MainLoop();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = std::current_exception();
     } catch (...) {
         status = rtf_st_Exception;
     }
@@ -220,6 +225,11 @@ uint8_t TRDRTFReader::ReadStream(std::string_view input) {
     bufferLen_ = 0;
     bufferPos_ = 0;
     input_ = {};
+    // The text buffer serves the next input too, unless a very long
+    // paragraph made it large.
+    LetGoIfLarge(pendingText_);
+    if (pendingWideText_.capacity() > kKeptBufferBytes / 2) std::u16string().swap(pendingWideText_);
+    if (outOfMemory) std::rethrow_exception(outOfMemory);
     return status;
 }
 
@@ -795,6 +805,8 @@ uint8_t TRDRTFReader::Emit(TRDRTFPosition& n) {
             OnNewUnicodeText(*this, pendingWideText_, pendingPosition_);
         else if (OnNewText)
             OnNewText(*this, pendingText_, pendingPosition_);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return rtf_st_HandlerException;
     }

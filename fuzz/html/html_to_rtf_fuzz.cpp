@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsBlankEntry(entry)) return 0;
     std::string converted;
     for (int path = 0; path < 3; ++path) {
-        const std::string_view source = converter.RtfOf(entry.text, entry.form, entry.colours);
+        std::string source = entry.text;
+        converter.Translate(source, entry.form, entry.colours);
         bool italics = false, footnotes = false;
         const bool whole = path == 0 ? converter.ConvertHtml(source, entry.name, true, converted)
                                      : converter.ConvertBible(source, path == 1, converted, italics, footnotes);

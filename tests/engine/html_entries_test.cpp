@@ -57,9 +57,13 @@ TEST_F(HtmlEntriesTest, TheFormOfTheTextDecidesTheRtf) {
     EXPECT_EQ(rtf, Header().insert(Header().size() - 7, "\\red1\\green2\\blue3;") + "{\\b x}\r\n}\r\n");
     // The converter converts from that RTF.
     TEntryConverter converter;
-    EntryRtf("<b>x</b>", EntryForm::Html, {}, rtf);
-    EXPECT_EQ(converter.RtfOf("<b>x</b>", EntryForm::Html, {}), rtf);
-    EXPECT_EQ(converter.RtfOf("{\\rtf1 y}", EntryForm::Rtf, {}), "{\\rtf1 y}");
+    for (const auto& [text, form] : {std::pair<std::string, EntryForm>{"<b>x</b>", EntryForm::Html},
+                                     {"{\\rtf1 y}", EntryForm::Rtf}}) {
+        std::string translated = text;
+        converter.Translate(translated, form, {});
+        EntryRtf(text, form, {}, rtf);
+        EXPECT_EQ(translated, rtf);
+    }
 }
 
 TEST_F(HtmlEntriesTest, HtmlWithoutVisibleTextIsBlankAndLeftOut) {

@@ -155,7 +155,9 @@ TEST_F(OutputIntegrityTest, FailedFilesAndEarlierRunsLeaveTheOutputFree) {
     fs::copy_file(Database("dictionary.dctx"), dictionary);
     fs::copy_file(Database("bible.bblx"), bible);
     EXPECT_EQ(Run({unknown, dictionary}).converted, 1u);
-    EXPECT_EQ(BlockOf(0).back(), "FAILED: Unknown input module type. Unable to convert.");
+    const std::vector<std::string> unknownBlock = BlockOf(0);
+    ASSERT_GE(unknownBlock.size(), 2u);
+    EXPECT_EQ(unknownBlock[unknownBlock.size() - 2], "FAILED: Unknown input module type. Unable to convert.");
     // A new run replaces what an earlier run wrote, as any run does.
     EXPECT_EQ(Run({bible}).converted, 1u);
     EXPECT_NE(ReadFile(OutputFilePath(out_.path(), bible)).find("; Source: " + bible + "\r\n"), std::string::npos);
