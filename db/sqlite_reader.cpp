@@ -17,9 +17,10 @@
 // order, the order in which they are stored. Values keep SQLite's storage
 // classes: text is UTF-8 and goes to Windows-1252 the way the Access backend
 // sends its names (characters the code page lacks in the caller's form,
-// malformed UTF-8 as U+FFFD; an entry text is classified on its UTF-8); integers and reals read as their decimal text;
-// a binary value where text belongs is what e-Sword's encrypted modules
-// store, and fails the reading with an error that says so.
+// malformed UTF-8 as U+FFFD; an entry text is classified on its UTF-8);
+// integers and reals read as their decimal text; a binary value where text
+// belongs is what e-Sword's encrypted modules store, and fails the reading
+// with an error that says so.
 #include "db/sqlite_reader.h"
 
 #include <sqlite3.h>

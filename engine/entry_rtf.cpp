@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/reused_buffer.h"
+
 namespace tovra {
 
 EntryForm EntryFormOf(TTextKind kind) { return kind == TTextKind::Html ? EntryForm::Html : EntryForm::Rtf; }
@@ -46,10 +48,12 @@ void MergeNote(Entry& entry, const TEntryText& note, bool separated) {
     }
     thread_local std::string body;
     body.clear();
-    if (!AppendHtmlRtfBody(text, entry.colours, body)) return;
-    if (separated && !IsBlankText(entry.text)) entry.text += "\\par\r\n";
-    AppendNormalizedText(body, entry.text);
-    entry.form = EntryForm::HtmlNotes;
+    if (AppendHtmlRtfBody(text, entry.colours, body)) {
+        if (separated && !IsBlankText(entry.text)) entry.text += "\\par\r\n";
+        AppendNormalizedText(body, entry.text);
+        entry.form = EntryForm::HtmlNotes;
+    }
+    LetGoIfLarge(body);
 }
 
 }  // namespace tovra

@@ -36,6 +36,7 @@
 
 #include "platform/code_page.h"
 #include "platform/html_entities.h"
+#include "platform/reused_buffer.h"
 
 namespace tovra {
 namespace {
@@ -251,13 +252,18 @@ struct TScratch {
     std::vector<TList> lists;
     std::vector<uint8_t> divs;  // per open div: 1 when it is inline
     THtmlColours colours;
-    std::string body, probe;
+    std::string probe;
 };
 
 TScratch& Scratch() {
     static thread_local TScratch scratch;
     return scratch;
 }
+
+// What a very long text made large gives its room back, so that a thread
+// does not keep memory in proportion to the longest text it looked at. (The
+// stacks hold at most kMaxHtmlNesting entries.)
+void LetGoOfLargeScratch(TScratch& scratch) { LetGoIfLarge(scratch.probe); }
 
 class TTranslator {
 public:
@@ -1024,39 +1030,43 @@ void AppendHtmlRtfHeader(const THtmlColours& colours, std::string& rtf) {
 
 // The header holds as much of the colour table as the body refers to: a
 // document that refers to no colour reads the same without the entries, and
-// reading them takes longer than the rest of a short verse.
+// reading them takes longer than the rest of a short verse. The body is
+// written after the whole header, which is then cut down (or given the
+// further colours) in place, so that no second copy of a long text is made.
 bool HtmlToRtf(std::string_view html, std::string& rtf) {
     TScratch& scratch = Scratch();
     scratch.colours.clear();
-    std::string& body = scratch.body;
-    body.clear();
-    TTranslator translator(html, scratch.colours, body, scratch, false);
-    const bool text = translator.Run();
     rtf.clear();
-    rtf.reserve(kHeaderStart.size() + kEswordColourEntries.size() + kHeaderEnd.size() + body.size() + 1 +
-                scratch.colours.size() * 32);
     rtf += kHeaderStart;
-    if (!scratch.colours.empty()) {
-        rtf += kEswordColourEntries;
-        AppendColourTable(scratch.colours, rtf);
-    } else {
-        size_t end = 0;
-        for (int32_t entry = 0; entry < translator.HighestColour(); ++entry) end = kEswordColourEntries.find(';', end) + 1;
-        rtf += kEswordColourEntries.substr(0, end);
-    }
+    const size_t entries = rtf.size();
+    rtf += kEswordColourEntries;
     rtf += kHeaderEnd;
-    rtf += body;
+    TTranslator translator(html, scratch.colours, rtf, scratch, false);
+    const bool text = translator.Run();
     rtf += '}';
+    if (!scratch.colours.empty()) {
+        std::string further;
+        AppendColourTable(scratch.colours, further);
+        rtf.insert(entries + kEswordColourEntries.size(), further);
+    } else {
+        size_t used = 0;
+        for (int32_t entry = 0; entry < translator.HighestColour(); ++entry)
+            used = kEswordColourEntries.find(';', used) + 1;
+        rtf.erase(entries + used, kEswordColourEntries.size() - used);
+    }
+    LetGoOfLargeScratch(scratch);
     return text;
 }
 
 bool AppendHtmlRtfBody(std::string_view html, THtmlColours& colours, std::string& rtf) {
     const size_t size = rtf.size(), colourCount = colours.size();
-    const bool text = TTranslator(html, colours, rtf, Scratch(), false).Run();
+    TScratch& scratch = Scratch();
+    const bool text = TTranslator(html, colours, rtf, scratch, false).Run();
     if (!text) {
         rtf.resize(size);
         colours.resize(colourCount);
     }
+    LetGoOfLargeScratch(scratch);
     return text;
 }
 
@@ -1064,7 +1074,9 @@ bool HtmlHasVisibleText(std::string_view html) {
     TScratch& scratch = Scratch();
     scratch.probe.clear();
     scratch.colours.clear();
-    return TTranslator(html, scratch.colours, scratch.probe, scratch, true).Run();
+    const bool text = TTranslator(html, scratch.colours, scratch.probe, scratch, true).Run();
+    LetGoOfLargeScratch(scratch);
+    return text;
 }
 
 }  // namespace tovra
