@@ -1,6 +1,7 @@
 #include "db/text_kind.h"
 
 #include <array>
+#include <cstring>
 
 namespace tovra {
 namespace {
@@ -125,10 +126,18 @@ TTextKind ClassifyText(std::string_view text) {
     TTextKindScanner scanner;
     const size_t n = text.size();
     for (size_t i = 0; i < n && !scanner.IsRtf();) {
-        // Bytes that are no markup change nothing in the idle state.
+        // Bytes that are no markup change nothing in the idle state; once
+        // the text is HTML, only RTF's backslash matters.
         if (scanner.Idle()) {
-            while (i < n && !kMarkupBytes[static_cast<unsigned char>(text[i])]) ++i;
-            if (i == n) break;
+            if (scanner.IsHtmlSoFar()) {
+                const void* backslash = std::memchr(text.data() + i, '\\', n - i);
+                if (!backslash) break;
+                i = static_cast<size_t>(static_cast<const char*>(backslash) - text.data());
+                if (i > 0 && text[i - 1] == '{') return TTextKind::Rtf;
+            } else {
+                while (i < n && !kMarkupBytes[static_cast<unsigned char>(text[i])]) ++i;
+                if (i == n) break;
+            }
         }
         const char c = text[i++];
         scanner.Feed(static_cast<unsigned char>(c) < 0x80 ? c : '\x80');

@@ -32,6 +32,8 @@ public:
     void Feed(char c);
     // True once the text is known to be RTF, whatever follows.
     bool IsRtf() const { return rtf_; }
+    // True once the text is known to be HTML unless RTF follows.
+    bool IsHtmlSoFar() const { return html_; }
     // True when no markup is under way: a character that is none of
     // \ { < > & changes nothing.
     bool Idle() const { return state_ == TState::Idle; }

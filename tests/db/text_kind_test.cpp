@@ -56,6 +56,9 @@ const std::vector<TCase>& Cases() {
         {"&#955; in a plain text", TTextKind::Html},
         {"AT&T, &bogus;, & amp;, &amp, &#;, &#x;, &#12, &Amp; &thetasyms;", TTextKind::Plain},
         {"<b>x</b> \\par", TTextKind::Rtf},
+        {"<b>x</b> {\\* y", TTextKind::Rtf},
+        {"<b>x</b> caf\\'e9", TTextKind::Rtf},
+        {"<b>x</b> \\'e, C:\\5 and { \\ }", TTextKind::Html},
         {"\\b x\\b0 <b>", TTextKind::Rtf},
         {"λόγος, אָדָם, 𝄞 — “quoted”", TTextKind::Plain},
     };
