@@ -48,7 +48,9 @@ run_suite() {
 }
 
 # The thread sanitizer build makes only the test programs of the code that
-# runs on several threads; the programs it does not build are left out.
+# runs on several threads; the programs it does not build are left out, and
+# so are the fuzz inputs, which run on one thread (the other builds run
+# them).
 tsan_targets=(engine_tests platform_tests cli_tests tovra_kjv_module)
 build_thread_sanitizer() {
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVRA_WERROR=ON \
@@ -56,7 +58,7 @@ build_thread_sanitizer() {
   cmake --build "$tsan_build" -j "$jobs" --target "${tsan_targets[@]}"
 }
 run_thread_sanitizer_suite() {
-  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$'
+  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$|^FuzzSeed\.'
 }
 
 # The package's checks convert a sample of the normal build and compare the
