@@ -1,7 +1,7 @@
 // Reading e-Sword module databases: the legacy Microsoft Access / Jet files
-// (.bbl, .cmt, .dct, .top, .not, .mdb) over mdbtools' libmdb, and the SQLite 3
-// files of e-Sword 9 and later (.bblx, .cmtx, .dctx, .topx, .notx) over
-// libsqlite3. Which of the two reads a file is decided by its first bytes,
+// (.bbl, .cmt, .dct, .top, .dev, .not, .mdb) over mdbtools' libmdb, and the
+// SQLite 3 files of e-Sword 9 and later (.bblx, .cmtx, .dctx, .lexx, .topx,
+// .refx, .devx, .notx; .bbli, .cmti, .dcti, .lexi, .refi) over libsqlite3. Which of the two reads a file is decided by its first bytes,
 // never by its name (database_backend.h).
 //
 // Two objects serve every file: a connection and a table reader that reads
@@ -126,9 +126,11 @@ public:
     // integer value".
     int32_t AsInteger() const;
     // The value as Windows-1252 text; NULL reads as "". Memo fields come whole;
-    // numbers read as their decimal text. A SQLite binary value (the sign of
-    // an encrypted or damaged module) fails with an error that names its
-    // column, table and row.
+    // numbers read as their decimal text. A SQLite binary value is read as
+    // the text it holds compressed (db/compressed_text.h); one that holds
+    // none (the sign of an encrypted or damaged module), or one that
+    // inflates beyond the limit, fails with an error that names its column,
+    // table and row.
     std::string AsString(TUnmappableForm form = TUnmappableForm::RtfEscape) const;
     // The value as an entry text: its kind decided on the value as stored,
     // then turned into Windows-1252 text in the form of that kind. A value

@@ -18,9 +18,10 @@
 // classes: text is UTF-8 and goes to Windows-1252 the way the Access backend
 // sends its names (characters the code page lacks in the caller's form,
 // malformed UTF-8 as U+FFFD; an entry text is classified on its UTF-8);
-// integers and reals read as their decimal text; a binary value where text
-// belongs is what e-Sword's encrypted modules store, and fails the reading
-// with an error that says so.
+// integers and reals read as their decimal text. A binary value where text
+// belongs is a compressed text (compressed_text.h), read as the UTF-8 text
+// it inflates to, or else what e-Sword's encrypted modules store, which
+// fails the reading with an error that says so.
 #include "db/sqlite_reader.h"
 
 #include <sqlite3.h>
@@ -33,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/compressed_text.h"
 #include "db/database_backend.h"
 #include "platform/ascii.h"
 #include "platform/error.h"
@@ -140,6 +142,11 @@ std::string ToAnsi(const unsigned char* utf8, int bytes, TUnmappableForm form) {
                           kAnsiCodePage, UnmappableHandlerFor(form));
 }
 
+std::string Utf8ToAnsi(std::string_view utf8, TUnmappableForm form) {
+    if (utf8.empty()) return std::string();
+    return Utf8ToCodePage(utf8, kAnsiCodePage, UnmappableHandlerFor(form));
+}
+
 // A prepared statement, finalized on every way out.
 class TStatement {
 public:
@@ -208,7 +215,7 @@ public:
             case SQLITE_TEXT:
                 return IntegerOfText(AsString(column, TUnmappableForm::CharacterReference));
             default:
-                throw BinaryValue(column);
+                return IntegerOfText(Utf8ToAnsi(BlobText(column), TUnmappableForm::CharacterReference));
         }
     }
 
@@ -226,12 +233,19 @@ public:
                 return ToAnsi(text, sqlite3_column_bytes(stmt_, column), form);
             }
             default:
-                throw BinaryValue(column);
+                return Utf8ToAnsi(BlobText(column), form);
         }
     }
 
     TEntryText AsEntryText(int column) const override {
-        if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) {
+        const int type = sqlite3_column_type(stmt_, column);
+        if (type == SQLITE_BLOB) {
+            // A compressed text is classified on its UTF-8, as a stored one.
+            const std::string utf8 = BlobText(column);
+            const TTextKind kind = ClassifyText(utf8);
+            return {Utf8ToAnsi(utf8, UnmappableFormFor(kind)), kind};
+        }
+        if (type != SQLITE_TEXT) {
             std::string text = AsString(column, TUnmappableForm::RtfEscape);
             const TTextKind kind = ClassifyText(text);
             return {std::move(text), kind};
@@ -256,6 +270,28 @@ private:
         if (rc != SQLITE_DONE)
             throw Error("The table " + Quoted(tableName_) +
                         " cannot be read: " + Reason(sqlite3_db_handle(stmt_)) + ".");
+    }
+
+    // The UTF-8 text a binary value holds compressed. A binary value that
+    // holds no stream that inflates is what encrypted modules store, and is
+    // refused as such; one that inflates beyond the limit is refused too.
+    std::string BlobText(int column) const {
+        const void* blob = sqlite3_column_blob(stmt_, column);
+        const int bytes = sqlite3_column_bytes(stmt_, column);
+        const std::string_view value(static_cast<const char*>(blob), blob ? static_cast<size_t>(bytes) : 0);
+        std::string text;
+        switch (InflateCompressedText(value, text)) {
+            case TInflateResult::Inflated:
+                return text;
+            case TInflateResult::TooLarge:
+                throw Error("The column " + Quoted(names_[static_cast<size_t>(column)]) + " of table " +
+                            Quoted(tableName_) + " holds a compressed text in row " + GroupedDecimal(row_) +
+                            " that inflates to more than " + std::to_string(kMaxInflatedTextBytes >> 20) +
+                            " MiB: it is too large to convert.");
+            case TInflateResult::NotCompressed:
+                break;
+        }
+        throw BinaryValue(column);
     }
 
     Error BinaryValue(int column) const {

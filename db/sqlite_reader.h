@@ -1,6 +1,8 @@
 // The SQLite backend of the database reader: the modules of e-Sword 9 and
-// later (.bblx, .cmtx, .dctx, .topx, .notx). OpenSqliteDatabase (declared in
-// database_backend.h) opens one; this header adds how such a file is known.
+// later (.bblx, .cmtx, .dctx, .lexx, .topx, .refx, .devx, .notx, and the
+// .bbli, .cmti, .dcti, .lexi, .refi of e-Sword HD, X and 11+).
+// OpenSqliteDatabase (declared in database_backend.h) opens one; this header
+// adds how such a file is known.
 #pragma once
 
 #include <cstddef>

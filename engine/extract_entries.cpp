@@ -1,13 +1,16 @@
-// Module recognition: the first of the dictionary, topics and Bible tables
-// that is present decides the kind; otherwise the note tables are read one
-// after another onto the verse layout of the reference Bible. Access and
-// SQLite modules name their tables and fields differently but are recognised
-// in the same order and read the same way.
+// Module recognition: the first of the dictionary, lexicon, topics,
+// reference, devotions and Bible tables that is present decides the kind;
+// otherwise the note tables are read one after another onto the verse layout
+// of the reference Bible. Access and SQLite modules name their tables and
+// fields differently but are recognised in the same order and read the same
+// way; lexicons and reference books exist only as SQLite modules.
 #include "engine/extract_entries.h"
 
 #include <string>
 #include <vector>
 
+#include "engine/bible_notes.h"
+#include "engine/devotion_entries.h"
 #include "engine/entry_rtf.h"
 #include "engine/verse_entries.h"
 #include "platform/ascii.h"
@@ -36,6 +39,14 @@ void ReadNamedEntries(TAccessTable& table, const std::string& tableName, const s
         table.Next();
     }
     table.Close();
+}
+
+// "Skipped 3 rows whose month and day name no date." after a devotional's
+// table, when rows were skipped.
+void LogSkippedDevotions(TStatusLog& log, size_t skipped) {
+    if (skipped == 0) return;
+    log.Append("Skipped " + std::to_string(skipped) + (skipped == 1 ? " row whose" : " rows whose") +
+               " month and day name no date.");
 }
 
 // "Skipped 12 rows that name no verse of the reference Bible (first: book
@@ -80,10 +91,13 @@ struct TNoteTableInfo {
 
 // The tables of one module format, in the order of recognition.
 struct TModuleLayout {
-    TNamedTable dictionary;
-    TNamedTable topics;
+    // Dictionary, lexicon, topics, reference book: those the format has.
+    std::vector<TNamedTable> named;
+    const char* devotions;
     const char* bible;
     TVerseFields bibleFields;
+    // Null, or the table of the Bible's notes, read before its verses.
+    const char* bibleNotes;
     std::vector<TNoteTableInfo> notes;
 };
 
@@ -108,10 +122,14 @@ const TModuleLayout& LayoutOf(TDatabaseFormat format) {
     static const char kVerseCommentaryLine[] = "Extracting VERSE NOTES from COMMENTARY.";
     static const char kVerseNotesLine[] = "Extracting entries from VERSE NOTES.";
     static const TModuleLayout kAccess = {
-        {"Dictionary", "Extracting entries from DICTIONARY.", "Definition", "Topic"},
-        {"Topic Notes", "Extracting entries from TOPICS.", "Comments", "Title"},
+        {
+            {"Dictionary", "Extracting entries from DICTIONARY.", "Definition", "Topic"},
+            {"Topic Notes", "Extracting entries from TOPICS.", "Comments", "Title"},
+        },
+        "Devotions",
         "Bible",
         {"Book ID", "Chapter", "Verse", "Scripture"},
+        nullptr,
         {
             {"Book Notes", kBookNotesLine, NoteTable::BookNotes, {"Book ID", "", "", "Comments"}, nullptr},
             {"Chapter Notes", kChapterNotesLine, NoteTable::ChapterNotes,
@@ -122,15 +140,22 @@ const TModuleLayout& LayoutOf(TDatabaseFormat format) {
         },
     };
     // e-Sword 9 names the commentary tables Books, Chapters and Verses; 10
-    // and later BookCommentary, ChapterCommentary and VerseCommentary.
+    // and later BookCommentary, ChapterCommentary and VerseCommentary. The
+    // chapter notes of e-Sword HD and X name their chapter ChapterBegin.
     static const TVerseFields kBookFields = {"Book", "", "", "Comments"};
-    static const TVerseFields kChapterFields = {"Book", "Chapter", "", "Comments"};
+    static const TVerseFields kChapterFields = {"Book", "Chapter", "", "Comments", "ChapterBegin"};
     static const TVerseFields kVerseFields = {"Book", "ChapterBegin", "VerseBegin", "Comments"};
     static const TModuleLayout kSqlite = {
-        {"Dictionary", "Extracting entries from DICTIONARY.", "Definition", "Topic"},
-        {"Topics", "Extracting entries from TOPICS.", "Notes", "Title"},
+        {
+            {"Dictionary", "Extracting entries from DICTIONARY.", "Definition", "Topic"},
+            {"Lexicon", "Extracting entries from LEXICON.", "Definition", "Topic"},
+            {"Topics", "Extracting entries from TOPICS.", "Notes", "Title"},
+            {"Reference", "Extracting entries from REFERENCE.", "Content", "Chapter"},
+        },
+        "Devotions",
         "Bible",
         {"Book", "Chapter", "Verse", "Scripture"},
+        "Notes",
         {
             {"Books", kBookNotesLine, NoteTable::BookNotes, kBookFields, nullptr},
             {"BookCommentary", kBookNotesLine, NoteTable::BookNotes, kBookFields, nullptr},
@@ -156,18 +181,27 @@ ModuleKind ExtractEntries(TAccessTable& table, const std::vector<std::string>& t
         return [&onEntryRead, kind](Entry& entry) { onEntryRead(kind, entry); };
     };
     const TModuleLayout& layout = LayoutOf(table.DatabaseFormat());
-    for (const TNamedTable* named : {&layout.dictionary, &layout.topics}) {
-        if (!Present(tableNames, named->name)) continue;
-        log.Append(named->logLine);
-        ReadNamedEntries(table, named->name, named->textField, named->nameField, entries,
+    for (const TNamedTable& named : layout.named) {
+        if (!Present(tableNames, named.name)) continue;
+        log.Append(named.logLine);
+        ReadNamedEntries(table, named.name, named.textField, named.nameField, entries,
                          readAs(ModuleKind::Dictionary));
+        return ModuleKind::Dictionary;
+    }
+    if (Present(tableNames, layout.devotions)) {
+        log.Append("Extracting entries from DEVOTIONS.");
+        LogSkippedDevotions(log, ReadDevotionTable(table, layout.devotions, entries, readAs(ModuleKind::Dictionary)));
         return ModuleKind::Dictionary;
     }
     TSkippedRows skipped;
     if (Present(tableNames, layout.bible)) {
         log.Append("Extracting entries from BIBLE.");
-        ReadBibleTable(table, layout.bible, layout.bibleFields, entries, RequireModule(module), skipped,
-                       readAs(ModuleKind::Bible));
+        const TLTBibleModule& reference = RequireModule(module);
+        // The verses are converted as they are read, so their notes come first.
+        TBibleNotes notes;
+        if (layout.bibleNotes && Present(tableNames, layout.bibleNotes)) notes.Read(table, layout.bibleNotes);
+        ReadBibleTable(table, layout.bible, layout.bibleFields, entries, reference, skipped,
+                       readAs(ModuleKind::Bible), notes.Empty() ? nullptr : &notes);
         if (entries.Count() == 0 && skipped.count > 0) throw NothingToConvert(layout.bible, skipped);
         LogSkippedRows(log, skipped);
         return ModuleKind::Bible;

@@ -19,15 +19,17 @@ class TLTBibleModule;
 // The tables and fields looked for are those of the database's format
 // (Access or SQLite). Logs which tables it reads, then, when the reading
 // skipped rows of a verse-keyed table that name no verse of the reference
-// Bible, one line that counts them. The first failing database or list
+// Bible, or rows of a devotional that name no date, one line that counts
+// them. The first failing database or list
 // operation ends the reading with its error (the table reader is left as it
 // is), and so does a Bible table whose every row was skipped.
 // `module` is needed only for the verse-keyed kinds (Bibles, commentaries,
 // notes); reading one without a module fails with a clear error.
 //
 // `onEntryRead`, when set, is called with the kind and each entry of a
-// dictionary, topic or Bible table as soon as it has been read, in row
-// order; the entries of a commentary or notes are complete only at the end.
+// dictionary, lexicon, topic, reference, devotional or Bible table as soon
+// as it has been read, in row order; the entries of a commentary or notes
+// are complete only at the end.
 ModuleKind ExtractEntries(TAccessTable& table, const std::vector<std::string>& tableNames,
                           EntryList& entries, const TLTBibleModule* module, TStatusLog& log,
                           const std::function<void(ModuleKind, Entry&)>& onEntryRead = {});

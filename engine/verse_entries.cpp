@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "engine/bible_notes.h"
 #include "engine/entry_rtf.h"
 #include "refbible/module.h"
 
@@ -36,10 +37,17 @@ std::string FormatReference(const std::string& book, int32_t chapter, int32_t ve
 // A field of the open table looked up by name on its first use and kept
 // for the following rows; a missing field throws at its first use, as a
 // lookup on every row does.
+// With a name to fall back on, the field of that name stands in for a
+// missing one; the error names the field asked for.
 class TCachedField {
 public:
-    TCachedField(TAccessTable& table, std::string name) : table_(table), name_(std::move(name)) {}
+    TCachedField(TAccessTable& table, std::string name, const char* elseName = nullptr)
+        : table_(table), name_(std::move(name)), elseName_(elseName) {}
     const TAccessField& operator*() {
+        if (!field_ && elseName_) {
+            field_ = table_.FindField(name_);
+            if (!field_) field_ = table_.FindField(elseName_);
+        }
         if (!field_) field_ = &table_.FieldByName(name_);
         return *field_;
     }
@@ -48,6 +56,7 @@ public:
 private:
     TAccessTable& table_;
     std::string name_;
+    const char* elseName_;
     const TAccessField* field_ = nullptr;
 };
 
@@ -96,7 +105,7 @@ int32_t NoteOrdinal(const TLTBibleModule& module, int32_t book, int32_t chapter,
 
 void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVerseFields& fields,
                     EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped,
-                    const std::function<void(Entry&)>& onEntry) {
+                    const std::function<void(Entry&)>& onEntry, const TBibleNotes* notes) {
     const auto& names = module.BookNames();
     table.Open(tableName);
     TCachedField bookField(table, fields.book), chapterField(table, fields.chapter),
@@ -108,6 +117,7 @@ void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVe
         const int32_t verse = verseField->AsInteger();
         if (InBookRange(book) && static_cast<size_t>(book) <= names.size()) {
             TEntryText text = textField->AsEntryText();
+            if (notes) notes->Apply(book, chapter, verse, text);
             Entry& entry = entries.Append(FormatReference(names[static_cast<size_t>(book - 1)], chapter, verse));
             TakeEntryText(entry, std::move(text));
             if (onEntry) onEntry(entry);
@@ -128,7 +138,7 @@ void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module) {
 void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind, const TVerseFields& fields,
                    EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped) {
     table.Open(tableName);
-    TCachedField bookField(table, fields.book), chapterField(table, fields.chapter),
+    TCachedField bookField(table, fields.book), chapterField(table, fields.chapter, fields.chapterElse),
         verseField(table, fields.verse), textField(table, fields.text);
     const bool byChapter = kind != NoteTable::BookNotes;
     const bool byVerse = kind == NoteTable::Commentary || kind == NoteTable::VerseNotesByReference;

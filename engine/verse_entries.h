@@ -10,6 +10,7 @@
 
 namespace tovra {
 
+class TBibleNotes;
 class TLTBibleModule;
 
 // The fields a verse-keyed table is read by; the module formats name them
@@ -20,6 +21,10 @@ struct TVerseFields {
     const char* chapter;  // chapter number
     const char* verse;    // verse number, or the verse ordinal (VerseNotes)
     const char* text;     // the verse text or the note
+    // Read instead of `chapter` where the table has no such column
+    // (the chapter notes of e-Sword HD and X name it "ChapterBegin"); null
+    // for none, when the missing `chapter` is the field error.
+    const char* chapterElse = nullptr;
 };
 
 // The rows of a module's verse-keyed tables that the reading skipped as
@@ -34,10 +39,12 @@ struct TSkippedRows {
 // Appends an entry per row whose book is 1 to 66 and named by the module,
 // named "%s %d:%d" with the module's book name, chapter and verse (chapter
 // and verse as read); other rows are skipped and counted in `skipped`.
-// `onEntry`, when set, is called with each entry as soon as it is appended.
+// With `notes`, each verse's text first gets the notes of its book, chapter
+// and verse (TBibleNotes::Apply). `onEntry`, when set, is called with each
+// entry as soon as it is appended.
 void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVerseFields& fields,
                     EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped,
-                    const std::function<void(Entry&)>& onEntry = {});
+                    const std::function<void(Entry&)>& onEntry = {}, const TBibleNotes* notes = nullptr);
 
 // Appends VerseCount empty entries named by VerseReference.
 void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "platform/ascii.h"
 #include "platform/error.h"
 #include "platform/utf8.h"
@@ -15,7 +17,7 @@ namespace {
 
 constexpr size_t kMaxValueBytes = size_t{1} << 30;
 
-enum class TTokenKind { Word, String, Plus, Star, End };
+enum class TTokenKind { Word, String, Plus, Star, Open, Close, End };
 
 struct TToken {
     TTokenKind kind = TTokenKind::End;
@@ -35,6 +37,8 @@ public:
         const char c = text_[pos_];
         if (c == '+') { ++pos_; t.kind = TTokenKind::Plus; return t; }
         if (c == '*') { ++pos_; t.kind = TTokenKind::Star; return t; }
+        if (c == '(') { ++pos_; t.kind = TTokenKind::Open; return t; }
+        if (c == ')') { ++pos_; t.kind = TTokenKind::Close; return t; }
         if (c == '"') { t.kind = TTokenKind::String; t.text = ReadString(); return t; }
         if (IsWordChar(c)) {
             t.kind = TTokenKind::Word;
@@ -144,7 +148,8 @@ public:
     TDatabaseDef Parse() {
         TDatabaseDef db;
         while (token_.kind != TTokenKind::End) {
-            if (token_.kind != TTokenKind::Word) TLexer::Fail(token_.line, "expected a keyword (table, column, row, password, sql)");
+            if (token_.kind != TTokenKind::Word)
+                TLexer::Fail(token_.line, "expected a keyword (table, column, row, password, sql, encoding)");
             const std::string word = token_.text;
             const std::string keyword = AsciiLowerCase(word);
             const int line = token_.line;
@@ -153,6 +158,13 @@ public:
                 db.password = ExpectString("password");
             } else if (keyword == "sql") {
                 db.sql.push_back(ExpectString("sql"));
+            } else if (keyword == "encoding") {
+                const std::string encoding = ExpectString("encoding");
+                const std::string lower = AsciiLowerCase(encoding);
+                if (lower == "utf-8") db.encoding = "UTF-8";
+                else if (lower == "utf-16le") db.encoding = "UTF-16le";
+                else if (lower == "utf-16be") db.encoding = "UTF-16be";
+                else TLexer::Fail(line, "unknown encoding \"" + encoding + "\" (known: UTF-8, UTF-16le, UTF-16be)");
             } else if (keyword == "table") {
                 TTableDef t;
                 t.name = ExpectString("table");
@@ -171,14 +183,17 @@ public:
                     if (!StartsValue())
                         TLexer::Fail(line, "row has " + std::to_string(c) + " values, table \"" + t.name + "\" has " +
                                                std::to_string(t.columns.size()) + " columns");
-                    row.push_back(ParseValue());
+                    bool blob = false;
+                    row.push_back(ParseValue(blob));
+                    if (blob) db.blobs.emplace(db.tables.size() - 1, t.rows.size(), c);
                 }
                 if (StartsValue())
                     TLexer::Fail(token_.line, "row has more values than table \"" + t.name + "\" has columns (" +
                                                   std::to_string(t.columns.size()) + ")");
                 t.rows.push_back(std::move(row));
             } else {
-                TLexer::Fail(line, "unknown keyword \"" + word + "\" (known: table, column, row, password, sql)");
+                TLexer::Fail(line,
+                             "unknown keyword \"" + word + "\" (known: table, column, row, password, sql, encoding)");
             }
         }
         return db;
@@ -191,7 +206,7 @@ private:
         if (token_.kind == TTokenKind::String) return true;
         if (token_.kind != TTokenKind::Word) return false;
         const std::string w = AsciiLowerCase(token_.text);
-        return w == "null" || w == "true" || w == "false" || IsNumber(token_.text);
+        return w == "null" || w == "true" || w == "false" || w == "x" || w == "zlib" || IsNumber(token_.text);
     }
 
     std::string ExpectString(const std::string& after) {
@@ -229,19 +244,28 @@ private:
         return c;
     }
 
-    TCell ParseValue() {
+    // A value; `blob` tells whether it holds a binary piece.
+    TCell ParseValue(bool& blob) {
+        blob = false;
         if (token_.kind == TTokenKind::Word) {
             const std::string w = AsciiLowerCase(token_.text);
-            Advance();
-            if (w == "null") return std::nullopt;
-            return w;  // number, true or false
+            if (w != "x" && w != "zlib") {
+                Advance();
+                if (w == "null") return std::nullopt;
+                return w;  // number, true or false
+            }
         }
+        return Expression(&blob);
+    }
+
+    // Pieces joined by "+", each optionally repeated by "* COUNT": strings,
+    // and where `blob` is given hex literals x"..." and zlib(...) values,
+    // which make it true.
+    std::string Expression(bool* blob) {
         std::string value;
         for (;;) {
-            if (token_.kind != TTokenKind::String) TLexer::Fail(token_.line, "expected a string after +");
-            std::string piece = token_.text;
             const int line = token_.line;
-            Advance();
+            std::string piece = Piece(blob);
             size_t count = 1;
             if (token_.kind == TTokenKind::Star) {
                 Advance();
@@ -258,6 +282,64 @@ private:
             Advance();
         }
         return value;
+    }
+
+    std::string Piece(bool* blob) {
+        const int line = token_.line;
+        if (token_.kind == TTokenKind::String) {
+            std::string piece = token_.text;
+            Advance();
+            return piece;
+        }
+        const std::string w = token_.kind == TTokenKind::Word ? AsciiLowerCase(token_.text) : "";
+        if (!blob || (w != "x" && w != "zlib")) TLexer::Fail(line, "expected a string");
+        *blob = true;
+        Advance();
+        if (w == "x") {
+            if (token_.kind != TTokenKind::String) TLexer::Fail(line, "expected the hex digits of x\"...\"");
+            std::string bytes = HexBytes(token_.text, line);
+            Advance();
+            return bytes;
+        }
+        if (token_.kind != TTokenKind::Open) TLexer::Fail(line, "expected ( after zlib");
+        Advance();
+        const std::string text = Expression(nullptr);
+        if (token_.kind != TTokenKind::Close) TLexer::Fail(token_.line, "expected ) after the text of zlib(");
+        Advance();
+        return ZlibStream(text, line);
+    }
+
+    // The bytes of pairs of hex digits; spaces between pairs are allowed.
+    static std::string HexBytes(const std::string& digits, int line) {
+        std::string bytes;
+        int high = -1;
+        for (const char c : digits) {
+            if (c == ' ' && high < 0) continue;
+            const int v = c >= '0' && c <= '9' ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+            if (v < 0) TLexer::Fail(line, std::string("x\"...\" holds '") + c + "', not a hex digit");
+            if (high < 0) {
+                high = v;
+            } else {
+                bytes += static_cast<char>(high * 16 + v);
+                high = -1;
+            }
+        }
+        if (high >= 0) TLexer::Fail(line, "x\"...\" needs an even number of hex digits");
+        return bytes;
+    }
+
+    // `text` as a zlib stream at zlib's default level (header 78 9C).
+    static std::string ZlibStream(const std::string& text, int line) {
+        uLongf size = compressBound(static_cast<uLong>(text.size()));
+        std::string stream(size, '\0');
+        if (compress2(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                      static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+            TLexer::Fail(line, "zlib(...) could not compress its text");
+        stream.resize(size);
+        return stream;
     }
 
     TLexer lexer_;

@@ -520,6 +520,8 @@ TPhysTable UserTable(const TTableDef& def) {
 
 void ValidateDatabase(const TDatabaseDef& database) {
     if (!database.sql.empty()) throw Error("sql statements are for SQLite databases only (tovra-mksqlite)");
+    if (!database.encoding.empty()) throw Error("a text encoding is for SQLite databases only (tovra-mksqlite)");
+    if (!database.blobs.empty()) throw Error("binary values are for SQLite databases only (tovra-mksqlite)");
     const auto password = Utf16OrThrow(database.password, "the database password");
     if (password.size() > kPasswordBytesJet4)
         throw Error("the database password is longer than 20 characters");

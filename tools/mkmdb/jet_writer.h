@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tovra::mkmdb {
@@ -42,6 +44,13 @@ struct TDatabaseDef {
     // SQL statements run after the tables are filled; only the SQLite writer
     // (tools/mksqlite) takes them.
     std::vector<std::string> sql;
+    // The text encoding of a SQLite database ("UTF-8", "UTF-16le",
+    // "UTF-16be"); empty for SQLite's default, UTF-8. Only the SQLite writer
+    // takes one.
+    std::string encoding;
+    // The cells, by table, row and column index, whose bytes are a binary
+    // value (BLOB) rather than text; only the SQLite writer takes them.
+    std::set<std::tuple<size_t, size_t, size_t>> blobs;
 };
 
 // Checks everything the writer relies on and throws tovra::Error with a clear
@@ -50,7 +59,8 @@ struct TDatabaseDef {
 // with the wrong number of cells, a value too long for its Text column, a
 // number that is malformed or out of its type's range, invalid UTF-8, a NULL
 // Boolean, a password that is too long, a row too large for a page, SQL
-// statements (which a Jet file cannot run).
+// statements, binary values and a text encoding (which a Jet file cannot
+// hold).
 void ValidateDatabase(const TDatabaseDef& database);
 
 // The complete file image. Validates first.

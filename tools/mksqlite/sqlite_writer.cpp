@@ -63,11 +63,13 @@ std::string CellPlace(const TTableDef& table, size_t row, const TColumnDef& colu
     return "table \"" + table.name + "\", row " + std::to_string(row + 1) + ", column \"" + column.name + "\"";
 }
 
-void BindCell(sqlite3* db, sqlite3_stmt* stmt, int index, const mkmdb::TCell& cell, const TTableDef& table,
-              size_t row, const TColumnDef& column) {
+void BindCell(sqlite3* db, sqlite3_stmt* stmt, int index, const mkmdb::TCell& cell, bool blob,
+              const TTableDef& table, size_t row, const TColumnDef& column) {
     int rc = SQLITE_OK;
     if (!cell) {
         rc = sqlite3_bind_null(stmt, index);
+    } else if (blob) {
+        rc = sqlite3_bind_blob64(stmt, index, cell->data(), cell->size(), SQLITE_TRANSIENT);
     } else if (column.type == TColumnType::Text || column.type == TColumnType::Memo) {
         rc = sqlite3_bind_text64(stmt, index, cell->data(), cell->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     } else if (column.type == TColumnType::Double) {
@@ -93,7 +95,9 @@ void BindCell(sqlite3* db, sqlite3_stmt* stmt, int index, const mkmdb::TCell& ce
     if (rc != SQLITE_OK) Fail(db, CellPlace(table, row, column));
 }
 
-void WriteTable(sqlite3* db, const TTableDef& table) {
+// Writes the table at `index` of the database.
+void WriteTable(sqlite3* db, const mkmdb::TDatabaseDef& database, size_t index) {
+    const TTableDef& table = database.tables[index];
     if (table.name.empty()) throw Error("a table has an empty name");
     if (table.columns.empty()) throw Error("table \"" + table.name + "\" has no columns");
     std::string create = "CREATE TABLE " + SqlIdentifier(table.name) + " (";
@@ -117,7 +121,8 @@ void WriteTable(sqlite3* db, const TTableDef& table) {
                         std::to_string(row.size()) + " values for " + std::to_string(table.columns.size()) +
                         " columns");
         for (size_t c = 0; c < row.size(); ++c)
-            BindCell(db, stmt.get(), static_cast<int>(c + 1), row[c], table, r, table.columns[c]);
+            BindCell(db, stmt.get(), static_cast<int>(c + 1), row[c], database.blobs.count({index, r, c}) > 0, table,
+                     r, table.columns[c]);
         if (sqlite3_step(stmt.get()) != SQLITE_DONE)
             Fail(db, "table \"" + table.name + "\", row " + std::to_string(r + 1));
         sqlite3_reset(stmt.get());
@@ -137,8 +142,11 @@ void WriteDatabase(const mkmdb::TDatabaseDef& database, const std::string& path)
             "PRAGMA page_size = " + std::to_string(kSqlitePageSize) +
                 "; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF",
             "settings");
+    // The encoding can be set only before the first table.
+    if (!database.encoding.empty())
+        Execute(db.get(), "PRAGMA encoding = '" + database.encoding + "'", "encoding " + database.encoding);
     Execute(db.get(), "BEGIN", "transaction");
-    for (const TTableDef& table : database.tables) WriteTable(db.get(), table);
+    for (size_t t = 0; t < database.tables.size(); ++t) WriteTable(db.get(), database, t);
     Execute(db.get(), "COMMIT", "transaction");
     for (size_t i = 0; i < database.sql.size(); ++i)
         Execute(db.get(), database.sql[i], "sql statement " + std::to_string(i + 1));

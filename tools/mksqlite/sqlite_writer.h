@@ -5,9 +5,11 @@
 // Column types map to SQLite's: Text and Memo to TEXT, Long Integer, Integer
 // and Byte to INTEGER, Boolean to BOOLEAN, Double to REAL. A cell is stored
 // in the storage class of its column's type: text cells as text, exactly as
-// given (invalid UTF-8 included, so that readers can be tested on it),
-// numeric cells as integers or reals; an empty optional is NULL. A Text
-// column's length is not enforced. The description's SQL statements run
+// given (invalid UTF-8 included, so that readers can be tested on it, unless
+// the database's encoding is UTF-16, into which SQLite converts them),
+// numeric cells as integers or reals; an empty optional is NULL; the cells
+// the table marks as binary are BLOBs in any column. A Text column's length
+// is not enforced. The description's SQL statements run
 // after every table is filled, in order: indexes, rows with chosen rowids,
 // values of other storage classes (CAST(x AS BLOB)), tables without rowid.
 #pragma once
