@@ -195,9 +195,11 @@ void TForm1::CreateComponents() {
     OpenDialog1.Title = "Select Input File(s)";
     // Every module first, then each generation on its own.
     OpenDialog1.Filter =
-        "e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.bblx;*.topx;*.cmtx;*.dctx;*.notx|"
-        "e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not|"
-        "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx|"
+        "e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.dev;*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;"
+        "*.devx;*.bbli;*.cmti;*.dcti;*.lexi;*.refi|"
+        "e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not;*.dev|"
+        "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;*.devx|"
+        "e-Sword HD, X and 11+ SQLite Databases|*.bbli;*.cmti;*.dcti;*.lexi;*.refi|"
         "MS Access Database|*.mdb|All Files|*.*";
     OpenDialog1.FilterIndex = 1;
     OpenDialog1.AllowMultiSelect = true;

@@ -1,8 +1,10 @@
 // Each input becomes the content of one file that starts with the SQLite
 // header (the first 16 bytes are forced to it, so that every input reaches
 // the SQLite reader), opened through the connection, with every table and,
-// in every row, each field the converter reads read as text in both forms
-// and as an integer.
+// in every row, each field the converter reads read as text in both forms,
+// as an entry text and as an integer: binary values among them go through
+// the inflating of compressed texts (the generated test databases hold
+// compressed, damaged and encrypted ones).
 // Errors are the expected outcome of most inputs; crashes, sanitizer reports
 // and hangs are the findings.
 #include <unistd.h>
@@ -47,13 +49,15 @@ void ReadEverything() {
             table.Open(name);
             for (int rows = 0; !table.Eof() && rows < 2000; ++rows) {
                 for (const char* field : {"Book", "Chapter", "Verse", "Scripture", "Topic", "Definition", "Title",
-                                          "Notes", "Comments", "ChapterBegin", "VerseBegin"}) {
+                                          "Notes", "Comments", "ChapterBegin", "VerseBegin", "Content", "Month",
+                                          "Day", "Devotion", "ID", "Note"}) {
                     const tovra::TAccessField* f = table.FindField(field);
                     if (!f) continue;
                     try {
                         f->IsNull();
                         f->AsString(tovra::TUnmappableForm::RtfEscape);
                         f->AsString(tovra::TUnmappableForm::CharacterReference);
+                        f->AsEntryText();
                         f->AsInteger();
                     } catch (const tovra::Error&) {
                     }

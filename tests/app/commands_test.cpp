@@ -40,9 +40,11 @@ TEST_F(CommandsTest, InputChooserReplacesTheListAndCancelKeepsIt) {
     const TOpenDialog& chooser = dialogs_.fileChoosers[0];
     EXPECT_EQ(chooser.Title, "Select Input File(s)");
     EXPECT_EQ(chooser.Filter,
-              "e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.bblx;*.topx;*.cmtx;*.dctx;*.notx|"
-              "e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not|"
-              "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx|"
+              "e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.dev;*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;"
+              "*.devx;*.bbli;*.cmti;*.dcti;*.lexi;*.refi|"
+              "e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not;*.dev|"
+              "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;*.devx|"
+              "e-Sword HD, X and 11+ SQLite Databases|*.bbli;*.cmti;*.dcti;*.lexi;*.refi|"
               "MS Access Database|*.mdb|All Files|*.*");
     EXPECT_EQ(chooser.FilterIndex, 1);
     EXPECT_TRUE(chooser.AllowMultiSelect);

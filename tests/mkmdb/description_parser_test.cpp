@@ -2,7 +2,9 @@
 // the errors that name the line.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/error.h"
 #include "tools/mkmdb/description_parser.h"
@@ -89,6 +91,48 @@ TEST(DescriptionParser, SqlStatementsAreKeptInOrder) {
     EXPECT_EQ(db.tables[0].rows.size(), 1u);
 }
 
+// Binary values and where the parser marks them; a string expression
+// that holds no binary piece stays text.
+TEST(DescriptionParser, BinaryValuesAreMarked) {
+    const std::string stream = [] {
+        const auto db = ParseDescription("table \"T\"\ncolumn \"C\" memo\nrow zlib(\"ab\" * 2 + \"c\")\n");
+        return *db.tables.at(0).rows.at(0).at(0);
+    }();
+    ASSERT_GE(stream.size(), 2u);
+    EXPECT_EQ(stream.substr(0, 2), "\x78\x9C");
+    const struct {
+        const char* source;
+        std::string value;
+        bool blob;
+    } cases[] = {
+        {R"(x"789c 00FF")", std::string("\x78\x9C\0\xFF", 4), true},
+        {R"(x"")", "", true},
+        {R"(x"01" * 3 + "a")", "\x01\x01\x01" "a", true},
+        {R"("a" + x"00")", std::string("a\0", 2), true},
+        {R"(zlib("ab" * 2 + "c"))", stream, true},
+        {R"(x"0000" + zlib("abab" + "c"))", std::string(2, '\0') + stream, true},
+        {R"("x" + "zlib")", "xzlib", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto db = ParseDescription(std::string("table \"A\"\ncolumn \"A\" memo\n") +
+                                         "table \"T\"\ncolumn \"N\" long\ncolumn \"C\" memo\nrow 1 \"x\"\nrow 2 " +
+                                         c.source + "\n");
+        EXPECT_EQ(db.tables.at(1).rows.at(1).at(1), c.value);
+        const std::set<std::tuple<size_t, size_t, size_t>> blobs =
+            c.blob ? std::set<std::tuple<size_t, size_t, size_t>>{{1, 1, 1}}
+                   : std::set<std::tuple<size_t, size_t, size_t>>{};
+        EXPECT_EQ(db.blobs, blobs);
+    }
+}
+
+TEST(DescriptionParser, TheEncodingIsOneOfSqlites) {
+    EXPECT_EQ(ParseDescription("").encoding, "");
+    EXPECT_EQ(ParseDescription("encoding \"utf-16LE\"").encoding, "UTF-16le");
+    EXPECT_EQ(ParseDescription("ENCODING \"UTF-16be\"").encoding, "UTF-16be");
+    EXPECT_EQ(ParseDescription("encoding \"UTF-8\"").encoding, "UTF-8");
+}
+
 TEST(DescriptionParser, ErrorsNameTheLine) {
     const struct {
         const char* source;
@@ -111,6 +155,14 @@ TEST(DescriptionParser, ErrorsNameTheLine) {
         {"table \"T\"\ncolumn \"C\" memo\nrow \"abc\" * 999999999\n", "value longer than 1 GB"},
         {"table \"T\"\ncolumn \"C\" memo\nrow @\n", "line 3: unexpected character '@'"},
         {"table \"T\"\nsql CREATE\n", "line 2: expected a quoted name after sql"},
+        {"\nencoding \"UTF-32\"\n", "line 2: unknown encoding \"UTF-32\""},
+        {"table \"T\"\ncolumn \"C\" memo\nrow x\"7\"\n", "line 3: x\"...\" needs an even number of hex digits"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow x\"7g\"\n", "line 3: x\"...\" holds 'g', not a hex digit"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow x 1\n", "line 3: expected the hex digits"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow zlib \"a\"\n", "line 3: expected ( after zlib"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow zlib(\"a\"\n", "line 3: expected ) after the text of zlib("},
+        {"table \"T\"\ncolumn \"C\" memo\nrow zlib(x\"00\")\n", "line 3: expected a string"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow \"a\" + 1\n", "line 3: expected a string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

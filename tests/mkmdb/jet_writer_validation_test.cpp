@@ -54,6 +54,10 @@ TEST(JetWriterValidation, RefusesWhatItCannotHonour) {
         {"password too long", [](TDatabaseDef& d) { d.password = std::string(21, 'p'); }, "longer than 20 characters"},
         {"sql statements", [](TDatabaseDef& d) { d.sql.push_back("CREATE INDEX i ON Dictionary (Topic)"); },
          "sql statements are for SQLite databases only"},
+        {"a text encoding", [](TDatabaseDef& d) { d.encoding = "UTF-16le"; },
+         "a text encoding is for SQLite databases only"},
+        {"a binary value", [](TDatabaseDef& d) { d.blobs.emplace(0, 0, 1); },
+         "binary values are for SQLite databases only"},
         {"row larger than a page", [](TDatabaseDef& d) {
              auto& t = d.tables[0];
              t.columns = {};

@@ -73,6 +73,20 @@ TEST_F(SqliteWriterTest, CellsKeepTheStorageClassOfTheirColumn) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+TEST_F(SqliteWriterTest, BinaryValuesAndTheTextEncoding) {
+    const std::string path = dir_ / "utf16.lexi";
+    WriteSqliteFile(mkmdb::ParseDescription("encoding \"UTF-16le\"\n"
+                                            "table \"Lexicon\"\n  column \"Topic\" text 10\n"
+                                            "  column \"Definition\" memo\n"
+                                            "  row \"\\u{3BB}\" x\"00 ff\"\n"
+                                            "  row x\"41\" \"text\"\n"),
+                    path);
+    EXPECT_EQ(Query(path, "PRAGMA encoding"), std::vector<std::string>{"UTF-16le"});
+    EXPECT_EQ(Query(path, "SELECT typeof(Topic), hex(Topic), typeof(Definition), hex(Definition) FROM Lexicon "
+                          "ORDER BY rowid"),
+              (std::vector<std::string>{"text|BB03|blob|00FF", "blob|41|text|7400650078007400"}));
+}
+
 TEST_F(SqliteWriterTest, RefusedWritesKeepTheOldFileAndLeaveNoTemporary) {
     const struct {
         const char* label;

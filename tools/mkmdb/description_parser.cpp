@@ -304,7 +304,7 @@ private:
         if (token_.kind != TTokenKind::Open) TLexer::Fail(line, "expected ( after zlib");
         Advance();
         const std::string text = Expression(nullptr);
-        if (token_.kind != TTokenKind::Close) TLexer::Fail(token_.line, "expected ) after the text of zlib(");
+        if (token_.kind != TTokenKind::Close) TLexer::Fail(line, "expected ) after the text of zlib(");
         Advance();
         return ZlibStream(text, line);
     }
