@@ -6,6 +6,7 @@
 // database reader writes them.
 #include "engine/bible_notes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
