@@ -72,7 +72,6 @@ void KeepStrippedLines(std::string_view joined, std::string& out) {
 }  // namespace
 
 TEntryConverter::TEntryConverter() {
-    reader_.UseConversionSettings();
     // Characters outside the ANSI code page travel through the document as
     // markers and end as character references.
     reader_.UnmappableChar = &AppendUnicodeMarker;
@@ -144,7 +143,7 @@ bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, 
 void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     written_.clear();
     StringSink sink(written_);
-    document_.SaveHtml(sink, "", title, "", withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
+    document_.SaveHtml(sink, title, withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
     NormalizeText(written_);
 }
 
@@ -165,9 +164,9 @@ bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std:
     written_.clear();
     StringSink sink(written_);
     if (removeFonts) {
-        document_.SaveText("", sink, 2, false, true);
+        document_.SaveText(sink);
     } else {
-        document_.SaveHtml(sink, "", "", "", {});
+        document_.SaveHtml(sink, "", {});
     }
     NormalizeText(written_);
     UnmarkUnicodeEscapes(written_);
