@@ -104,12 +104,6 @@ int32_t IntegerOfDouble(double value) {
     return static_cast<int32_t>(std::lround(value));
 }
 
-std::string GroupedDecimal(uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, 1, ',');
-    return digits;
-}
-
 int32_t IntegerOfText(const std::string& text) {
     std::string trimmed = text;
     trimmed.erase(0, trimmed.find_first_not_of(' '));

@@ -12,6 +12,7 @@
 #include "db/access_reader.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
+#include "platform/grouped_decimal.h"
 
 namespace tovra {
 
@@ -77,8 +78,5 @@ int32_t IntegerOfDouble(double value);
 // EInvalidInteger for anything else.
 int32_t IntegerOfText(const std::string& text);
 
-// A count in decimal with a comma between groups of three digits ("31,102"),
-// as the log lines print row numbers and counts.
-std::string GroupedDecimal(uint64_t n);
 
 }  // namespace tovra

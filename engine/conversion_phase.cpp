@@ -3,18 +3,39 @@
 
 #include <sched.h>
 
+#include <new>
+
+#include "platform/grouped_decimal.h"
+#include "platform/reused_buffer.h"
+
 namespace tovra {
 namespace {
 
-// A job's buffers keep their room from entry to entry, up to this much: a
-// module's few very long entries must not leave every chunk that large.
-constexpr size_t kKeptBufferBytes = 64 * 1024;
+// A job's buffers keep this much room from entry to entry: there are many
+// jobs, and a module's few very long entries must not leave them all large.
+constexpr size_t kKeptJobBytes = 64 * 1024;
 
-void LetGoIfLarge(std::string& buffer) {
-    if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
+// The failure a job's conversion threw, as the file reports it: running out
+// of memory names the entry.
+std::exception_ptr FailureOf(const TEntryJob& job, std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        try {
+            return std::make_exception_ptr(EEntryOutOfMemory(job.entry->name, job.textBytes));
+        } catch (...) {
+            return failure;
+        }
+    } catch (...) {
+        return failure;
+    }
 }
 
 }  // namespace
+
+EEntryOutOfMemory::EEntryOutOfMemory(const std::string& name, size_t textBytes)
+    : Error("Not enough memory to convert the entry \"" + name + "\" (its text is " + GroupedDecimal(textBytes) +
+            " bytes).") {}
 
 unsigned UsableProcessorCount() {
     cpu_set_t set;
@@ -47,6 +68,10 @@ void TConversionPhase::Add(ModuleKind kind, Entry& entry) {
         return;
     }
     try {
+        // A chunk that the entry before filled is handed over only now, once
+        // the reading has moved on: the database's copy of a long entry's
+        // text is gone by then.
+        if (!pool_.Full() && pool_.Filling().Full()) Submit();
         if (pool_.Full()) HandBack(true);
         if (failure_) return;
         TEntryChunk& chunk = pool_.Filling();
@@ -58,8 +83,8 @@ void TConversionPhase::Add(ModuleKind kind, Entry& entry) {
         // The entry's text is let go while it is converted; a verse gets
         // its converted text back.
         std::string().swap(entry.text);
-        chunk.bytes += job.text.size();
-        if (chunk.Full()) Submit();
+        job.textBytes = job.text.size();
+        chunk.bytes += job.textBytes;
     } catch (...) {
         Fail(std::current_exception());
     }
@@ -145,10 +170,10 @@ void TConversionPhase::HandBackChunk(TEntryChunk& chunk) {
         } catch (...) {
             Fail(std::current_exception());
         }
-        LetGoIfLarge(job.text);
-        LetGoIfLarge(job.page);
+        LetGoIfLarge(job.text, kKeptJobBytes);
+        LetGoIfLarge(job.page, kKeptJobBytes);
     }
-    if (chunk.failure && !failure_) Fail(chunk.failure);
+    if (chunk.failure && !failure_) Fail(FailureOf(chunk.jobs[chunk.failedAt], chunk.failure));
 }
 
 void TConversionPhase::Fail(std::exception_ptr failure) {

@@ -12,7 +12,8 @@
 //
 // The first failure (a conversion that throws, or the receiver) ends the
 // file's conversion: nothing after it is handed back, and Finish throws it
-// after the phase's log lines.
+// after the phase's log lines. An entry whose conversion runs out of memory
+// fails with EEntryOutOfMemory, which names it.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +25,16 @@
 #include "engine/entries.h"
 #include "engine/module_kind.h"
 #include "engine/run_host.h"
+#include "platform/error.h"
 
 namespace tovra {
+
+// Converting one entry ran out of memory: "Not enough memory to convert the
+// entry "X" (its text is N bytes).".
+class EEntryOutOfMemory : public Error {
+public:
+    EEntryOutOfMemory(const std::string& name, size_t textBytes);
+};
 
 // The number of processors this process may run on (at least 1): the
 // default number of jobs.

@@ -22,8 +22,8 @@ void TEntryChunk::Convert(TEntryConverter& converter) {
         try {
             const bool readWhole =
                 job.kind == ModuleKind::Bible
-                    ? converter.ConvertBible(job.text, removeFonts, job.page, job.italics, job.footnotes)
-                    : converter.ConvertHtml(job.text, job.entry->name, removeFonts, job.page);
+                    ? converter.ConvertBible(std::move(job.text), removeFonts, job.page, job.italics, job.footnotes)
+                    : converter.ConvertHtml(std::move(job.text), job.entry->name, removeFonts, job.page);
             job.damaged = !readWhole;
         } catch (...) {
             failure = std::current_exception();

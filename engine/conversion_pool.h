@@ -32,7 +32,8 @@ class TEntryConverter;
 struct TEntryJob {
     ModuleKind kind = ModuleKind::Dictionary;  // Bible: a verse; else an HTML entry
     Entry* entry = nullptr;                     // its name titles the page; stays put until taken back
-    std::string text;                           // the stored text, in joined form
+    std::string text;                           // the stored text, in joined form; used up by the conversion
+    size_t textBytes = 0;                       // its length
     std::string page;                           // the converted text, in joined form
     bool italics = false, footnotes = false;    // a verse's italic groups and footnote markers
     bool damaged = false;                       // its RTF could not be read to its end

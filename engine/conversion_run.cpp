@@ -145,7 +145,13 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         return TFileOutcome::Failed;
     }
 
-    conversion_.Finish(kind, entries, handedOver, log_);
+    try {
+        conversion_.Finish(kind, entries, handedOver, log_);
+    } catch (const EEntryOutOfMemory& e) {
+        // One entry too large for the memory there is ends only its file.
+        log_.Append(std::string("ERROR: \"") + e.what() + "\"");
+        return TFileOutcome::Failed;
+    }
     if (kind == ModuleKind::Bible) {
         // Verses come back into their entries: the header's flag lines are
         // known only once every verse is converted.

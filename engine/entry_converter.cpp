@@ -3,6 +3,7 @@
 #include "engine/entries.h"
 #include "engine/text_passes.h"
 #include "platform/ascii.h"
+#include "platform/reused_buffer.h"
 
 namespace tovra {
 namespace {
@@ -69,9 +70,22 @@ void KeepStrippedLines(std::string_view joined, std::string& out) {
     }
 }
 
+// Removes the bytes 0x00 to 0x20 at both ends of `text`, in place.
+void Strip(std::string& text) {
+    const std::string_view stripped = Stripped(text);
+    if (stripped.size() == text.size()) return;
+    const size_t start = static_cast<size_t>(stripped.data() - text.data());
+    text.erase(start + stripped.size());
+    text.erase(0, start);
+}
+
+// An entry above this size gives its document and buffers back once
+// converted.
+constexpr size_t kLargeEntryBytes = kKeptBufferBytes;
+
 }  // namespace
 
-TEntryConverter::TEntryConverter() {
+TEntryConverter::TEntryConverter() : document_(std::make_unique<TRichDoc>()) {
     // Characters outside the ANSI code page travel through the document as
     // markers and end as character references.
     reader_.UnmappableChar = &AppendUnicodeMarker;
@@ -80,9 +94,9 @@ TEntryConverter::TEntryConverter() {
 TEntryConverter::~TEntryConverter() = default;
 
 bool TEntryConverter::Load(std::string_view rtf, bool wrapped) {
-    TRichDocRDData& doc = document_.RDData();
+    TRichDocRDData& doc = document_->RDData();
     doc.Clear();
-    if (TRDStyle* style = document_.Style()) {
+    if (TRDStyle* style = document_->Style()) {
         style->ResetTextStyles();
         style->ResetParaStyles();
         style->ResetListStyles();
@@ -94,15 +108,41 @@ bool TEntryConverter::Load(std::string_view rtf, bool wrapped) {
     return !wrapped || reader_.ReadLength() + 2 >= rtf.size();
 }
 
+void TEntryConverter::LetGoOfLargeDocument(size_t textBytes) {
+    if (textBytes > kLargeEntryBytes) document_ = std::make_unique<TRichDoc>();
+}
+
+void TEntryConverter::LetGoOfLargeBuffers() {
+    LetGoIfLarge(joined_);
+    LetGoIfLarge(written_);
+    LetGoIfLarge(work_);
+    LetGoIfLarge(scratch_);
+}
+
+bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
+                                  std::string& page) {
+    joined_.assign(text);
+    return ConvertJoinedHtml(name, removeFonts, page);
+}
+
+bool TEntryConverter::ConvertHtml(std::string&& text, std::string_view name, bool removeFonts, std::string& page) {
+    joined_.swap(text);
+    text.clear();
+    return ConvertJoinedHtml(name, removeFonts, page);
+}
+
 // Entry texts are held joined (every line followed by CR LF), and every
 // text given back to an entry is put in that form. A written page is
 // normalised before use, as the writers can put any bytes in it; the passes
 // after that neither insert nor remove a CR or an LF on its own (each match
 // they change starts and ends at a printable byte), so the page stays in
 // joined form except for the last CR LF, which stripping removed.
-bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
-                                  std::string& page) {
-    joined_.assign(text);
+//
+// A very long entry is held in as few copies as can be: its text becomes the
+// document, whose page replaces it, and each pass replaces the page it
+// worked on.
+bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts, std::string& page) {
+    const size_t textBytes = joined_.size();
     const bool wrapped = !StartsWithRtfHeader(joined_);
     if (wrapped) {
         // The lines "{\rtf1" and "}" around the entry's lines.
@@ -111,20 +151,24 @@ bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, 
     }
     MarkUnicodeEscapes(joined_);
     const bool readWhole = Load(joined_, wrapped);
+    LetGoIfLarge(joined_);
 
     // Font tags to be removed are not written at all where that is sure to
     // give the same page (see FontTagsCanBeLeftOut).
-    bool fontTagsLeftOut = removeFonts && FontTagsCanBeLeftOut(document_);
+    bool fontTagsLeftOut = removeFonts && FontTagsCanBeLeftOut(*document_);
     WritePage(name, fontTagsLeftOut);
     if (fontTagsLeftOut && !PageWithoutFontTagsIsPlain(written_)) {
         fontTagsLeftOut = false;
         WritePage(name, false);
     }
+    LetGoOfLargeDocument(textBytes);
     if (Stripped(written_).empty()) {
-        page.assign(written_);
+        page.swap(written_);
+        LetGoOfLargeBuffers();
         return readWhole;
     }
-    work_.assign(Stripped(written_));
+    Strip(written_);
+    work_.swap(written_);
     if (!htmlPasses_) htmlPasses_ = std::make_unique<THtmlPasses>();
     THtmlPasses& passes = *htmlPasses_;
     ReplaceParagraphMarkup(work_, scratch_);
@@ -136,22 +180,36 @@ bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, 
     UnmarkUnicodeEscapes(work_);
     // Joined form again: only the last CR LF is missing (see above).
     if (!work_.empty() && work_.back() != '\n') work_ += "\r\n";
-    page.assign(work_);
+    page.swap(work_);
+    LetGoOfLargeBuffers();
     return readWhole;
 }
 
 void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     written_.clear();
     StringSink sink(written_);
-    document_.SaveHtml(sink, title, withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
+    document_->SaveHtml(sink, title, withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
     NormalizeText(written_);
 }
 
 bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
                                    bool& footnotes) {
+    work_.assign(Stripped(text));
+    return ConvertWorkBible(removeFonts, verse, italics, footnotes);
+}
+
+bool TEntryConverter::ConvertBible(std::string&& text, bool removeFonts, std::string& verse, bool& italics,
+                                   bool& footnotes) {
+    work_.swap(text);
+    text.clear();
+    Strip(work_);
+    return ConvertWorkBible(removeFonts, verse, italics, footnotes);
+}
+
+bool TEntryConverter::ConvertWorkBible(bool removeFonts, std::string& verse, bool& italics, bool& footnotes) {
+    const size_t textBytes = work_.size();
     if (!biblePasses_) biblePasses_ = std::make_unique<TBiblePasses>();
     TBiblePasses& passes = *biblePasses_;
-    work_.assign(Stripped(text));
     MarkUnicodeEscapes(work_);
     italics = passes.ItalicGroups(work_);
     footnotes = passes.FootnoteMarkers(work_);
@@ -160,23 +218,26 @@ bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std:
     work_.insert(0, "{\\rtf1 ");
     work_ += "}\r\n";
     const bool readWhole = Load(work_, true);
+    LetGoIfLarge(work_);
 
     written_.clear();
     StringSink sink(written_);
     if (removeFonts) {
-        document_.SaveText(sink);
+        document_->SaveText(sink);
     } else {
-        document_.SaveHtml(sink, "", {});
+        document_->SaveHtml(sink, "", {});
     }
+    LetGoOfLargeDocument(textBytes);
     NormalizeText(written_);
     UnmarkUnicodeEscapes(written_);
 
     if (!removeFonts) {
         verse.assign(ExtractBody(written_));
         NormalizeText(verse);
-        return readWhole;
+    } else {
+        KeepStrippedLines(written_, verse);
     }
-    KeepStrippedLines(written_, verse);
+    LetGoOfLargeBuffers();
     return readWhole;
 }
 

@@ -31,19 +31,28 @@ public:
 
     // The page of an HTML entry whose text (in joined form) is `text`, titled
     // `name`, in joined form; font tags go when `removeFonts`.
-    // Both conversions return whether the entry's RTF was read to its end;
-    // damaged RTF is converted as far as it could be read.
+    // Every conversion returns whether the entry's RTF was read to its end;
+    // damaged RTF is converted as far as it could be read. The forms that
+    // take the text as an rvalue use its buffer instead of copying it, and
+    // leave it holding no text.
     bool ConvertHtml(std::string_view text, std::string_view name, bool removeFonts, std::string& page);
+    bool ConvertHtml(std::string&& text, std::string_view name, bool removeFonts, std::string& page);
     // The text of a Bible verse in joined form: plain text when
     // `removeFonts`, else HTML body text. `italics` and `footnotes` tell
     // whether the verse had italic groups or footnote markers.
     bool ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
+    bool ConvertBible(std::string&& text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
 
     // The document the last entry was loaded into, as that entry left it
-    // (for the tests and fuzz targets that check its invariants).
-    const TRichDoc& LastLoaded() const { return document_; }
+    // (for the tests and fuzz targets that check its invariants); empty
+    // after an entry of more than a MiB, whose document is let go once
+    // written.
+    const TRichDoc& LastLoaded() const { return *document_; }
 
 private:
+    // The conversions of the text in joined_ (HTML) or work_ (Bible).
+    bool ConvertJoinedHtml(std::string_view name, bool removeFonts, std::string& page);
+    bool ConvertWorkBible(bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
     // Clears the document, resets its styles and loads `rtf`; false when the
     // reader stopped on an error or, for a text the converter `wrapped` in
     // a group, before the wrap's end. Whatever the document holds afterwards
@@ -51,8 +60,14 @@ private:
     bool Load(std::string_view rtf, bool wrapped);
     // The document as an HTML page in joined form, with or without FONT tags.
     void WritePage(std::string_view title, bool withoutFontTags);
+    // Once an entry of `textBytes` is written: a large entry's document
+    // gives its memory back.
+    void LetGoOfLargeDocument(size_t textBytes);
+    // Once an entry is converted: buffers a large entry made large give
+    // their memory back.
+    void LetGoOfLargeBuffers();
 
-    TRichDoc document_;
+    std::unique_ptr<TRichDoc> document_;
     TRDRTFReaderProperties reader_;
     // The passes of each path, made on first use.
     std::unique_ptr<THtmlPasses> htmlPasses_;

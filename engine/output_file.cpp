@@ -33,13 +33,16 @@ void AppendHeader(std::string& out, const std::string& inputPath, bool hasItalic
     if (hasFootnotes) out += "; HAS FOOTNOTES\r\n";
 }
 
-// The text, with the first "$" of every line that begins with "$$" written
-// as the reference "&#36;": the Loom compiler starts an entry at such a
-// line, so an entry's text could otherwise end the entry and make up another.
-void AppendText(std::string& out, std::string_view text) {
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// A part of an entry's text, with the first "$" of every line that begins
+// with "$$" written as the reference "&#36;": the Loom compiler starts an
+// entry at such a line, so an entry's text could otherwise end the entry and
+// make up another. `atLineStart` tells whether the part begins a line.
+void AppendText(std::string& out, std::string_view text, bool atLineStart) {
     size_t from = 0;
     for (size_t at = text.find("$$"); at != std::string_view::npos; at = text.find("$$", at + 2)) {
-        if (at != 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+        if (at == 0 ? !atLineStart : !IsLineBreak(text[at - 1])) continue;
         out.append(text.substr(from, at - from));
         out += "&#36;";
         from = at + 1;
@@ -47,19 +50,19 @@ void AppendText(std::string& out, std::string_view text) {
     out.append(text.substr(from));
 }
 
-// An empty line, "$$ " and the name, the (joined) text and an empty line;
-// nothing for a blank entry.
-void AppendEntry(std::string& out, const Entry& e) {
-    if (IsBlankText(e.text)) return;
-    out += "\r\n$$ ";
-    out += e.name;
-    out += "\r\n";
-    AppendText(out, e.text);
-    out += "\r\n";
-}
-
 // The output is written to the file in pieces of about this size.
 constexpr size_t kWriteChunk = 1 << 20;
+
+// How much of `text` (not empty) goes into one piece: at most about a
+// piece's size, never ending between the two "$" of a line that begins
+// with "$$", which must be seen together.
+size_t SliceLength(std::string_view text, bool atLineStart) {
+    if (text.size() <= kWriteChunk) return text.size();
+    size_t length = kWriteChunk;
+    const bool dollarStartsLine = length == 1 ? atLineStart : IsLineBreak(text[length - 2]);
+    if (text[length - 1] == '$' && dollarStartsLine) ++length;
+    return length;
+}
 
 }  // namespace
 
@@ -79,9 +82,25 @@ void TOutputWriter::BeginLayout() {
     begun_ = true;
 }
 
+// An empty line, "$$ " and the name, the (joined) text and an empty line;
+// nothing for a blank entry. A long text goes to the file in slices, so
+// that it is never copied whole.
 void TOutputWriter::Add(const Entry& entry) {
     if (!begun_) BeginLayout();
-    AppendEntry(piece_, entry);
+    if (IsBlankText(entry.text)) return;
+    piece_ += "\r\n$$ ";
+    piece_ += entry.name;
+    piece_ += "\r\n";
+    std::string_view text = entry.text;
+    bool atLineStart = true;
+    while (!text.empty()) {
+        const size_t length = SliceLength(text, atLineStart);
+        AppendText(piece_, text.substr(0, length), atLineStart);
+        atLineStart = IsLineBreak(text[length - 1]);
+        text.remove_prefix(length);
+        if (piece_.size() >= kWriteChunk) Flush();
+    }
+    piece_ += "\r\n";
     if (piece_.size() >= kWriteChunk) Flush();
 }
 

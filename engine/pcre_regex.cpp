@@ -27,6 +27,7 @@
 #include "engine/pcre_char_tables.h"
 #include "platform/ansi_char_tables.h"
 #include "platform/error.h"
+#include "platform/reused_buffer.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -391,6 +392,7 @@ bool TPcreRegEx::ReplaceInto(std::string_view text, std::string& out) {
 bool TPcreRegEx::ReplaceAll(std::string& text) {
     if (!ReplaceInto(text, buffer_)) return false;
     text.swap(buffer_);
+    LetGoIfLarge(buffer_);
     return true;
 }
 

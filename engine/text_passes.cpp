@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/ansi_char_tables.h"
+#include "platform/reused_buffer.h"
 
 
 namespace tovra {
@@ -52,6 +53,7 @@ public:
     bool FinishInto(std::string& source) {
         if (!Finish()) return false;
         source.swap(out_);
+        LetGoIfLarge(out_);
         return true;
     }
 
@@ -437,6 +439,7 @@ bool ReplaceNumberedInPlace(std::string& text, std::string_view open, char close
     thread_local std::string buffer;
     if (!ReplaceNumbered(text, open, close, newOpen, newClose, buffer)) return false;
     text.swap(buffer);
+    LetGoIfLarge(buffer);
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "richtext/rtf_builder.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -49,12 +51,15 @@ TRDRTFLoadResult TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData
     if (!style) return TRDRTFLoadResult::NoSettings;
     StartLoad(target, *style);
     TRDRTFLoadResult result = TRDRTFLoadResult::Exception;
+    std::exception_ptr outOfMemory;
     try {
         result = LoadResultOf(reader_.ReadStream(rtf));
         // Reading that stopped early leaves tables open; their content is
         // kept as if the tables had ended there.
         if (tables_.OpenTables() > 0) tables_.CloseAll(reader_);
         MarkerUpdate(reader_);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = std::current_exception();
     } catch (...) {
         result = TRDRTFLoadResult::Exception;
     }
@@ -62,6 +67,7 @@ TRDRTFLoadResult TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData
     pendingMarker_ = nullptr;
     target_ = nullptr;
     style_ = nullptr;
+    if (outOfMemory) std::rethrow_exception(outOfMemory);
     return result;
 }
 
@@ -349,6 +355,8 @@ TRDRTFDocumentBuilder& TRDRTFReaderProperties::Builder() {
 TRDRTFLoadResult TRDRTFReaderProperties::FillFromRtf(std::string_view rtf, TCustomRDData& target) {
     try {
         return Builder().Fill(rtf, target);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return TRDRTFLoadResult::Exception;
     }
@@ -365,6 +373,8 @@ TRDRTFLoadResult LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* setti
     const TRDRTFLoadResult result = settings->FillFromRtf(rtf, doc);
     try {
         settings->Builder().MergeTextItems(doc, from);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return result == TRDRTFLoadResult::Ok ? TRDRTFLoadResult::Exception : result;
     }

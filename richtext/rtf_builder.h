@@ -80,7 +80,9 @@ public:
     // for one inside it, the reader's other statuses as it gives them;
     // NoSettings when `target` has no style sheet. Items added before a
     // failure stay, and tables still open when reading stops are finished
-    // with what they hold. Does not merge text items.
+    // with what they hold. Does not merge text items. Running out of memory
+    // is no result: std::bad_alloc goes to the caller, here and in
+    // LoadRtfStatus and LoadRtf.
     TRDRTFLoadResult FillFromRtf(std::string_view rtf, TCustomRDData& target);
     // How many bytes of its RTF the last FillFromRtf read (see
     // TRDRTFReader::Consumed).

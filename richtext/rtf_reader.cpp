@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -16,6 +17,7 @@
 #endif
 
 #include "platform/code_page.h"
+#include "platform/reused_buffer.h"
 #include "platform/utf16.h"
 #include "platform/utf8.h"
 #include "richtext/rtf_reader_internal.h"
@@ -209,6 +211,7 @@ void TRDRTFParser::Reset() {
 
 TRDRTFStatus TRDRTFParser::ReadStream(std::string_view input) {
     TRDRTFStatus status = TRDRTFStatus::Exception;
+    std::exception_ptr outOfMemory;
     try {
         Reset();
         input_ = input;
@@ -217,6 +220,8 @@ TRDRTFStatus TRDRTFParser::ReadStream(std::string_view input) {
         bufferLen_ = 0;
         bufferPos_ = 0;  // past the end of the empty buffer: the first read fills it
         status = MainLoop();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = std::current_exception();
     } catch (...) {
         status = TRDRTFStatus::Exception;
     }
@@ -225,6 +230,11 @@ TRDRTFStatus TRDRTFParser::ReadStream(std::string_view input) {
     bufferLen_ = 0;
     bufferPos_ = 0;
     input_ = {};
+    // The text buffer serves the next input too, unless a very long
+    // paragraph made it large.
+    LetGoIfLarge(pendingText_);
+    if (pendingWideText_.capacity() > kKeptBufferBytes / 2) std::u16string().swap(pendingWideText_);
+    if (outOfMemory) std::rethrow_exception(outOfMemory);
     return status;
 }
 
@@ -825,6 +835,8 @@ TRDRTFStatus TRDRTFParser::Emit(TRDRTFPosition& n) {
             owner_.OnNewUnicodeText(owner_, pendingWideText_, pendingPosition_);
         else if (owner_.OnNewText)
             owner_.OnNewText(owner_, pendingText_, pendingPosition_);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return TRDRTFStatus::HandlerException;
     }

@@ -249,7 +249,8 @@ public:
     UnmappableHandler UnmappableChar = nullptr;
 
     // Resets the reader, reads `input` (one top-level group) and returns
-    // how reading ended. Never throws.
+    // how reading ended. Throws only std::bad_alloc, when memory runs out:
+    // a text too large for the memory there is is not damaged RTF.
     TRDRTFStatus ReadStream(std::string_view input);
     // How many bytes of its input the last ReadStream read: less than the
     // input's length when it stopped early, at the closing brace of the

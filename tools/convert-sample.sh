@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The main job on a fresh machine: installs what is missing, builds, converts
-# the bundled sample dictionary with the bundled reference Bible, and shows
-# where the output went and how it begins.
+# The main job on a fresh machine: installs what is missing, builds what the
+# conversion needs, converts the bundled sample dictionary with the bundled
+# reference Bible, and shows where the output went and how it begins.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 build=${TOVRA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Only what the conversion needs: the command line, the reference module and
+# the sample databases with the program that writes them; the tests and
+# benchmarks of a full build are left for tools/run-tests.sh.
+cmake --build "$build" -j "$(nproc)" --target tovra-cli tovra_kjv_module tovra_sample_databases
 
 sample="$build/samples/${1:-sample-dictionary.dct}"
 out="$build/sample-output"

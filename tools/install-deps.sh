@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, and runs
-# apt-get only when one of them is missing. The benchmarks' comparison tools
-# and the screenshot script's tools are optional: they are installed when
-# apt-get runs anyway, or on request with --optional (as the benchmarks and
-# the screenshot script need them).
+# Installs the Debian packages that building, packaging and testing need,
+# and runs apt-get only when one of them is missing (tools/make-package.sh
+# builds the Debian package with dpkg-dev and file; tools/check-package.sh
+# checks it with lintian, desktop-file-validate and man). The benchmarks'
+# comparison tools and the screenshot script's tools are optional: they are
+# installed when apt-get runs anyway, or on request with --optional (as the
+# benchmarks and the screenshot script need them).
 #
 #   tools/install-deps.sh              required packages
 #   tools/install-deps.sh --optional   required and optional packages
@@ -18,8 +20,9 @@ required=(
   libgtest-dev libgmock-dev
   mdbtools mdbtools-dev libsqlite3-dev
   libpcre2-dev zlib1g-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   xvfb xauth
+  dpkg-dev file lintian desktop-file-utils man-db groff-base
 )
 # Comparison tools of the benchmarks and the screenshot script's tools.
 optional=(unrtf pandoc sqlite3 fonts-dejavu-core imagemagick)

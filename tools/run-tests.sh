@@ -7,6 +7,8 @@
 #      warnings as errors, in $TOVRA_BUILD_DIR-sanitize;
 #   3. a clang build with ThreadSanitizer of the engine, platform and
 #      command-line tests, warnings as errors, in $TOVRA_BUILD_DIR-tsan.
+# Then it builds the Debian package in $TOVRA_BUILD_DIR-package (only what it
+# installs) and checks it unpacked, never installed (tools/check-package.sh).
 # Stops at the first stage that fails and prints how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,7 @@ cd "$(dirname "$0")/.."
 build=${TOVRA_BUILD_DIR:-build}
 sanitize_build="$build-sanitize"
 tsan_build="$build-tsan"
+package_build="$build-package"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 # Any sanitizer report fails the test that triggered it.
@@ -45,7 +48,9 @@ run_suite() {
 }
 
 # The thread sanitizer build makes only the test programs of the code that
-# runs on several threads; the programs it does not build are left out.
+# runs on several threads; the programs it does not build are left out, and
+# so are the fuzz inputs, which run on one thread (the other builds run
+# them).
 tsan_targets=(engine_tests platform_tests cli_tests tovra_kjv_module)
 build_thread_sanitizer() {
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVRA_WERROR=ON \
@@ -53,7 +58,14 @@ build_thread_sanitizer() {
   cmake --build "$tsan_build" -j "$jobs" --target "${tsan_targets[@]}"
 }
 run_thread_sanitizer_suite() {
-  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$'
+  ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$|^FuzzSeed\.'
+}
+
+# The package's checks convert a sample of the normal build and compare the
+# output with that build's tovra-cli.
+check_package() {
+  bash tools/check-package.sh "$(ls "$package_build"/tovra_*.deb)" \
+    "$build/samples/sample-dictionary.dct" "$build/cli/tovra-cli"
 }
 
 stage "install missing packages" bash tools/install-deps.sh
@@ -64,6 +76,8 @@ CC=clang CXX=clang++ stage "sanitizer build (clang, -Werror)" configure_and_buil
 stage "tests, sanitizer build" run_suite "$sanitize_build"
 CC=clang CXX=clang++ stage "thread sanitizer build (clang, -Werror)" build_thread_sanitizer
 stage "tests, thread sanitizer build" run_thread_sanitizer_suite
+stage "package build" bash tools/make-package.sh "$package_build"
+stage "package checks" check_package
 
 echo "=== run-tests: stage times"
 printf '  %s\n' "${timings[@]}"

@@ -148,6 +148,25 @@ TEST(OutputFileTest, LargeOutputIsWrittenWhole) {
     EXPECT_TRUE(WriteAndRead("/data/big.top", entries, false, true) == expected);
 }
 
+// A text of several MiB goes to the file in slices; a line that begins with
+// "$$" is still seen whole where a slice would end inside or right before it.
+TEST(OutputFileTest, LongTextsAreSlicedWithoutMissingALineThatBeginsWithDollars) {
+    constexpr size_t kSlice = 1 << 20;
+    for (const size_t lineBreakEnd : {kSlice - 2, kSlice - 1, kSlice, kSlice + 1}) {
+        EntryList entries;
+        Entry& e = entries.Append("Long");
+        std::string text(lineBreakEnd - 2, 'a');
+        text += "\r\n$$ FAKE\r\n" + std::string(3 * kSlice, 'b') + "\r\n$$ END\r\n";
+        e.text = text;
+        std::string written = text;
+        written.replace(lineBreakEnd, 1, "&#36;");
+        written.replace(written.rfind("$$ END"), 1, "&#36;");
+        const std::string expected =
+            "; Exported by tovra 1.2.1.15\r\n; Source: /data/long.dct\r\n\r\n$$ Long\r\n" + written + "\r\n";
+        EXPECT_TRUE(WriteAndRead("/data/long.dct", entries) == expected) << lineBreakEnd;
+    }
+}
+
 TEST(OutputFileTest, MissingFolderFailsAfterTheLogLine) {
     TempFolder dir;
     RecordingLog log;
