@@ -12,8 +12,6 @@ std::string EscapedBytes(std::string_view bytes) {
             case '\\': out += "\\\\"; break;
             case '"': out += "\\\""; break;
             case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
             default:
                 if (c < 0x20 || c >= 0x7F) {
                     out += "\\x";

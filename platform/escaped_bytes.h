@@ -7,9 +7,9 @@
 
 namespace tovra {
 
-// `bytes` with the backslash and the double quote escaped, tab, carriage
-// return and line feed as \t, \r and \n, and every other byte below 0x20 or
-// from 0x7F on as \xHH (upper-case hexadecimal).
+// `bytes` with the backslash and the double quote escaped, the tab as \t,
+// and every other byte below 0x20 or from 0x7F on as \xHH (upper-case
+// hexadecimal), line ends included.
 std::string EscapedBytes(std::string_view bytes);
 
 }  // namespace tovra

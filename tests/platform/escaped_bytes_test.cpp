@@ -16,7 +16,7 @@ TEST(EscapedBytesTest, PrintableAsciiStaysAndEverythingElseIsEscaped) {
         {"", ""},
         {"plain text ~", "plain text ~"},
         {"a\\b\"c", "a\\\\b\\\"c"},
-        {"\t\r\n", "\\t\\r\\n"},
+        {"\t\r\n", "\\t\\x0D\\x0A"},
         {std::string("\0\x01\x1F", 3), "\\x00\\x01\\x1F"},
         {"\x7F\x80\xE9\xFF", "\\x7F\\x80\\xE9\\xFF"},
         {"x\\x41", "x\\\\x41"},  // an escape-like text stays readable as text
