@@ -106,10 +106,10 @@ public:
     // Does nothing when already closed.
     void Close();
 
-    struct Impl;
-    Impl& impl() const { return *impl_; }
-
 private:
+    friend class TAccessTable;  // reads through the connection's database
+    struct Impl;
+
     std::string connectionString_;
     std::unique_ptr<Impl> impl_;
 };
@@ -171,10 +171,11 @@ public:
     // Does nothing when already closed.
     void Close();
 
-    struct Impl;
-    Impl& impl() const { return *impl_; }
-
 private:
+    friend class TAccessConnection;  // releases its tables when it closes
+    friend class TAccessField;       // reads the current row
+    struct Impl;
+
     std::string componentName_;
     std::unique_ptr<Impl> impl_;
 };
