@@ -823,7 +823,7 @@ std::string TAccessField::AsString(TUnmappableForm form) const {
     return table_->impl_->Row().AsString(column_, form);
 }
 
-TEntryText TAccessField::AsEntryText() const { return table_->impl().Row().AsEntryText(column_); }
+TEntryText TAccessField::AsEntryText() const { return table_->impl_->Row().AsEntryText(column_); }
 
 int32_t TAccessField::AsInteger() const {
     const TAccessTable::Impl& table = *table_->impl_;
