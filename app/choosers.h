@@ -21,7 +21,6 @@ public:
     bool AllowMultiSelect = false;
     bool FileMustExist = false;
     bool PathMustExist = false;
-    bool HideReadOnly = false;
     bool EnableSizing = false;
 
     // The chosen files' full paths, in the order the chooser returned them;
@@ -41,8 +40,6 @@ public:
     std::string Title;
     bool NewFolderButton = false;     // a button to create folders
     bool DeleteFolderButton = false;  // a way to delete folders
-    bool ContextMenus = false;        // context menus on folders
-    bool VirtualFolders = false;      // places beside the file system
 
     // The folder selected when the chooser opens, and after Execute returned
     // true the folder the user chose.

@@ -111,72 +111,9 @@ void TForm1::CreateComponents() {
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setFont(WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
-
-    auto button = [this](const char* name, const char* caption, const char* hint, QRect geometry) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setGeometry(geometry);
-        b->setAutoDefault(false);
-        return b;
-    };
-    ButtonChooseInput = button("ButtonChooseInput", "Input File(s)",
-                               "Select the database files you wish to convert to Loom input text files.",
-                               QRect(8, 8, 90, 25));
-
-    MemoInFileList = new QPlainTextEdit(this);
-    MemoInFileList->setObjectName(QStringLiteral("MemoInFileList"));
-    MemoInFileList->setGeometry(104, 8, 425, 113);
-    MemoInFileList->setReadOnly(true);
-    MemoInFileList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    MemoInFileList->setFocusPolicy(Qt::StrongFocus);
-    MemoInFileList->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoInFileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoInFileList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    {
-        QPalette palette = MemoInFileList->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        MemoInFileList->setPalette(palette);
-    }
-    MemoInFileList->setPlainText(QStringLiteral("<--- select file(s) to convert"));
-
-    ButtonOutFolder = button("ButtonOutFolder", "Output Folder",
-                             "Select the folder where the Loom input text files should be saved.",
-                             QRect(8, 127, 90, 25));
-
-    LabelOutFolder = new QLabel(this);
-    LabelOutFolder->setObjectName(QStringLiteral("LabelOutFolder"));
-    LabelOutFolder->setGeometry(104, 132, 425, 13);
-    LabelOutFolder->setTextFormat(Qt::PlainText);
-
-    CheckBoxRemoveFont = new QCheckBox(QStringLiteral("Remove Font Declarations"), this);
-    CheckBoxRemoveFont->setObjectName(QStringLiteral("CheckBoxRemoveFont"));
-    CheckBoxRemoveFont->setGeometry(8, 158, 153, 17);
-    CheckBoxRemoveFont->setToolTip(QStringLiteral(
-        "Check this if you want tovra to remove font tags from Topics, Dictionariesm, and Commentaries. "
-        "(Recommended, unless the text requires special fonts.)"));
-
-    ButtonGo = button("ButtonGo", "Go", "Start conversion.", QRect(8, 181, 90, 25));
-    {
-        QFont bold = ButtonGo->font();
-        bold.setBold(true);
-        ButtonGo->setFont(bold);
-    }
-
-    MemoStatus = new QPlainTextEdit(this);
-    MemoStatus->setObjectName(QStringLiteral("MemoStatus"));
-    MemoStatus->setGeometry(8, 212, 521, 279);
-    MemoStatus->setReadOnly(true);
-    MemoStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    MemoStatus->setFocusPolicy(Qt::StrongFocus);
-    MemoStatus->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    MemoStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    {
-        QStringList intro;
-        for (size_t i = 0; i < kIntroductionLines; ++i) intro << QString::fromUtf8(kIntroduction[i]);
-        MemoStatus->setPlainText(intro.join('\n'));
-    }
+    CreateInputControls();
+    CreateOutputControls();
+    CreateStatusLog();
 
     // Tab order: the buttons and logs first, the option last.
     CheckBoxRemoveFont->setFocusPolicy(Qt::StrongFocus);
@@ -190,7 +127,82 @@ void TForm1::CreateComponents() {
     connect(ButtonOutFolder, &QPushButton::clicked, this, &TForm1::ButtonOutFolderClick);
     connect(ButtonGo, &QPushButton::clicked, this, &TForm1::ButtonGoClick);
     connect(CheckBoxRemoveFont, &QCheckBox::toggled, this, &TForm1::CheckBoxRemoveFontClick);
+    SetUpChoosers();
+}
 
+// A push button of the window, placed at `geometry`, with a tool tip.
+QPushButton* TForm1::NewButton(const char* name, const char* caption, const char* hint,
+                               QRect geometry) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The input button and the list of chosen files.
+void TForm1::CreateInputControls() {
+    ButtonChooseInput = NewButton("ButtonChooseInput", "Input File(s)",
+                                  "Select the database files you wish to convert to Loom input text files.",
+                                  QRect(8, 8, 90, 25));
+
+    MemoInFileList = new QPlainTextEdit(this);
+    MemoInFileList->setObjectName(QStringLiteral("MemoInFileList"));
+    MemoInFileList->setGeometry(104, 8, 425, 113);
+    MemoInFileList->setReadOnly(true);
+    MemoInFileList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    MemoInFileList->setFocusPolicy(Qt::StrongFocus);
+    MemoInFileList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoInFileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoInFileList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = MemoInFileList->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    MemoInFileList->setPalette(palette);
+    MemoInFileList->setPlainText(QStringLiteral("<--- select file(s) to convert"));
+}
+
+// The output folder, the font option and the Go button.
+void TForm1::CreateOutputControls() {
+    ButtonOutFolder = NewButton("ButtonOutFolder", "Output Folder",
+                                "Select the folder where the Loom input text files should be saved.",
+                                QRect(8, 127, 90, 25));
+
+    LabelOutFolder = new QLabel(this);
+    LabelOutFolder->setObjectName(QStringLiteral("LabelOutFolder"));
+    LabelOutFolder->setGeometry(104, 132, 425, 13);
+    LabelOutFolder->setTextFormat(Qt::PlainText);
+
+    CheckBoxRemoveFont = new QCheckBox(QStringLiteral("Remove Font Declarations"), this);
+    CheckBoxRemoveFont->setObjectName(QStringLiteral("CheckBoxRemoveFont"));
+    CheckBoxRemoveFont->setGeometry(8, 158, 153, 17);
+    CheckBoxRemoveFont->setToolTip(QStringLiteral(
+        "Check this if you want tovra to remove font tags from Topics, Dictionariesm, and Commentaries. "
+        "(Recommended, unless the text requires special fonts.)"));
+
+    ButtonGo = NewButton("ButtonGo", "Go", "Start conversion.", QRect(8, 181, 90, 25));
+    QFont bold = ButtonGo->font();
+    bold.setBold(true);
+    ButtonGo->setFont(bold);
+}
+
+// The status log, showing the introduction until the first run.
+void TForm1::CreateStatusLog() {
+    MemoStatus = new QPlainTextEdit(this);
+    MemoStatus->setObjectName(QStringLiteral("MemoStatus"));
+    MemoStatus->setGeometry(8, 212, 521, 279);
+    MemoStatus->setReadOnly(true);
+    MemoStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    MemoStatus->setFocusPolicy(Qt::StrongFocus);
+    MemoStatus->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStringList intro;
+    for (size_t i = 0; i < kIntroductionLines; ++i) intro << QString::fromUtf8(kIntroduction[i]);
+    MemoStatus->setPlainText(intro.join('\n'));
+}
+
+void TForm1::SetUpChoosers() {
     OpenDialog1.Name = "OpenDialog1";
     OpenDialog1.Title = "Select Input File(s)";
     // Every module first, then each generation on its own.
@@ -205,7 +217,6 @@ void TForm1::CreateComponents() {
     OpenDialog1.AllowMultiSelect = true;
     OpenDialog1.FileMustExist = true;
     OpenDialog1.PathMustExist = true;
-    OpenDialog1.HideReadOnly = true;
     OpenDialog1.EnableSizing = true;
 
     OpenDialogLTKJV.Name = "OpenDialogLTKJV";
@@ -213,15 +224,12 @@ void TForm1::CreateComponents() {
     OpenDialogLTKJV.Filter = "Lectern 5 KJV Module|kjv.lt5bible";
     OpenDialogLTKJV.FilterIndex = 1;
     OpenDialogLTKJV.FileMustExist = true;
-    OpenDialogLTKJV.HideReadOnly = true;
     OpenDialogLTKJV.EnableSizing = true;
 
     SelectFolderDialog1.Name = "SelectFolderDialog1";
     SelectFolderDialog1.Title = "Select Output Folder";
     SelectFolderDialog1.NewFolderButton = true;
     SelectFolderDialog1.DeleteFolderButton = true;
-    SelectFolderDialog1.ContextMenus = true;
-    SelectFolderDialog1.VirtualFolders = true;
 }
 
 void TForm1::FormCreate() {

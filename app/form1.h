@@ -101,6 +101,11 @@ private:
     class TRunViewImpl;
 
     void CreateComponents();
+    QPushButton* NewButton(const char* name, const char* caption, const char* hint, QRect geometry);
+    void CreateInputControls();
+    void CreateOutputControls();
+    void CreateStatusLog();
+    void SetUpChoosers();
     void FormCreate();
     void Terminate();
     // Runs a handler; an error escaping it is shown by the standard report.

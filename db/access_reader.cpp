@@ -743,7 +743,7 @@ void TAccessConnection::Close() {
     if (!impl_->backend) return;
     // A cursor reads through its database: release them first. The readers
     // stay "open" in name but have no rows left.
-    for (TAccessTable* table : impl_->tables) table->impl().Release();
+    for (TAccessTable* table : impl_->tables) table->impl_->Release();
     impl_->backend.reset();
 }
 
@@ -752,7 +752,7 @@ void TAccessConnection::Close() {
 TAccessTable::TAccessTable(TAccessConnection& connection, std::string componentName)
     : componentName_(std::move(componentName)),
       impl_(std::make_unique<Impl>()) {
-    impl_->connection = &connection.impl();
+    impl_->connection = connection.impl_.get();
     impl_->connection->tables.push_back(this);
 }
 
@@ -817,16 +817,16 @@ const TAccessField& TAccessTable::FieldByName(const std::string& name) {
 
 // --------------------------------------------------------------------- field
 
-bool TAccessField::IsNull() const { return table_->impl().Row().IsNull(column_); }
+bool TAccessField::IsNull() const { return table_->impl_->Row().IsNull(column_); }
 
 std::string TAccessField::AsString(TUnmappableForm form) const {
-    return table_->impl().Row().AsString(column_, form);
+    return table_->impl_->Row().AsString(column_, form);
 }
 
-TEntryText TAccessField::AsEntryText() const { return table_->impl().Row().AsEntryText(column_); }
+TEntryText TAccessField::AsEntryText() const { return table_->impl_->Row().AsEntryText(column_); }
 
 int32_t TAccessField::AsInteger() const {
-    const TAccessTable::Impl& table = table_->impl();
+    const TAccessTable::Impl& table = *table_->impl_;
     try {
         return table.Row().AsInteger(column_);
     } catch (const EInvalidInteger& e) {

@@ -1,8 +1,9 @@
 // Reading e-Sword module databases: the legacy Microsoft Access / Jet files
 // (.bbl, .cmt, .dct, .top, .dev, .not, .mdb) over mdbtools' libmdb, and the
 // SQLite 3 files of e-Sword 9 and later (.bblx, .cmtx, .dctx, .lexx, .topx,
-// .refx, .devx, .notx; .bbli, .cmti, .dcti, .lexi, .refi) over libsqlite3. Which of the two reads a file is decided by its first bytes,
-// never by its name (database_backend.h).
+// .refx, .devx, .notx; .bbli, .cmti, .dcti, .lexi, .refi) over libsqlite3.
+// Which of the two reads a file is decided by its first bytes, never by its
+// name (database_backend.h).
 //
 // Two objects serve every file: a connection and a table reader that reads
 // through it. The operations mirror the provider calls the engine makes, in
@@ -106,10 +107,10 @@ public:
     // Does nothing when already closed.
     void Close();
 
-    struct Impl;
-    Impl& impl() const { return *impl_; }
-
 private:
+    friend class TAccessTable;  // reads through the connection's database
+    struct Impl;
+
     std::string connectionString_;
     std::unique_ptr<Impl> impl_;
 };
@@ -173,10 +174,11 @@ public:
     // Does nothing when already closed.
     void Close();
 
-    struct Impl;
-    Impl& impl() const { return *impl_; }
-
 private:
+    friend class TAccessConnection;  // releases its tables when it closes
+    friend class TAccessField;       // reads the current row
+    struct Impl;
+
     std::string componentName_;
     std::unique_ptr<Impl> impl_;
 };

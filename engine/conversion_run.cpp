@@ -54,6 +54,15 @@ std::string TablesFoundLine(const std::vector<std::string>& tableNames) {
     return line + ".";
 }
 
+// The warning after the writing line of a file whose entries held RTF that
+// could not be read to its end.
+std::string DamagedEntriesLine(size_t count, const std::string& firstName) {
+    const std::string first = "\"" + firstName + "\"";
+    if (count == 1) return "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" + first + ").";
+    return "WARNING: " + std::to_string(count) +
+           " entries hold damaged RTF; each was converted as far as it could be read (first: " + first + ").";
+}
+
 }  // namespace
 
 TConversionEngine::TConversionEngine(const TRunSettings& settings, TStatusLog& log,
@@ -86,7 +95,6 @@ TRunSummary TConversionEngine::Run(const std::vector<std::string>& selectedFiles
 }
 
 TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
-    ModuleKind kind = ModuleKind::Unknown;
     const bool removeFonts = settings_.RemoveFonts();
     log_.Append("--------------");
     log_.Append("Converting file: \"" + path + "\"");
@@ -97,31 +105,40 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         return TFileOutcome::Failed;
     }
     log_.Append("Opening Database.");
+    if (!OpenDatabase(path)) return TFileOutcome::Failed;
+    ConnectionGuard release(ADOConnection1);
+    const TFileOutcome outcome = ReadAndConvert(path, outputPath, removeFonts);
+    if (outcome == TFileOutcome::Converted) outputsOfRun_.Record(outputPath, path);
+    return outcome;
+}
 
+bool TConversionEngine::OpenDatabase(const std::string& path) {
     ADOConnection1.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
                                        ";Persist Security Info=False");
     try {
         ADOConnection1.Open();
+        return true;
     } catch (const TOpenError& e) {
         log_.Append(OpenFailureLine(e));
-        return TFileOutcome::Failed;
     } catch (const std::exception& e) {
         log_.Append("FAILED TO OPEN DATABASE: \"" + std::string(e.what()) + "\"");
-        return TFileOutcome::Failed;
     }
-    ConnectionGuard release(ADOConnection1);
+    return false;
+}
 
+// Each entry is written out as soon as it is final, so that a module's
+// output is never held whole. The entries of a dictionary, topic or Bible
+// table are handed to the conversion as they are read, so that its stored
+// texts are not held whole either; those of commentaries and notes are
+// complete only after reading. A conversion failure is kept and raised after
+// reading and after the phase's log lines: a read error still ends only this
+// file, and a conversion error still ends the run.
+TFileOutcome TConversionEngine::ReadAndConvert(const std::string& path, const std::string& outputPath,
+                                               bool removeFonts) {
     EntryList entries;
     const std::vector<std::string> tableNames = ADOConnection1.TableNames();
     ADOTable1.Close();
 
-    // Each entry is written out as soon as it is final, so that a module's
-    // output is never held whole. The entries of a dictionary, topic or
-    // Bible table are handed to the conversion as they are read, so that its
-    // stored texts are not held whole either; those of commentaries and
-    // notes are complete only after reading. A conversion failure is kept and
-    // raised after reading and after the phase's log lines: a read error
-    // still ends only this file, and a conversion error still ends the run.
     TOutputWriter output(outputPath, path);
     conversion_.Begin(removeFonts, [&output](const Entry& entry) { output.Add(entry); });
     struct AbandonGuard {
@@ -133,6 +150,7 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         conversion_.Add(readKind, entry);
         ++handedOver;
     };
+    ModuleKind kind = ModuleKind::Unknown;
     try {
         kind = ExtractEntries(ADOTable1, tableNames, entries, module_, log_, handOver);
     } catch (const std::exception& e) {
@@ -159,16 +177,8 @@ TFileOutcome TConversionEngine::ConvertFile(const std::string& path) {
         for (const Entry& entry : entries) output.Add(entry);
     }
     output.Finish(log_);
-    outputsOfRun_.Record(outputPath, path);
-    if (const size_t damaged = conversion_.DamagedEntries()) {
-        const std::string first = "\"" + conversion_.FirstDamagedEntry() + "\"";
-        log_.Append(damaged == 1 ? "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" +
-                                       first + ")."
-                                 : "WARNING: " + std::to_string(damaged) +
-                                       " entries hold damaged RTF; each was converted as far as it could be read "
-                                       "(first: " +
-                                       first + ").");
-    }
+    if (const size_t damaged = conversion_.DamagedEntries())
+        log_.Append(DamagedEntriesLine(damaged, conversion_.FirstDamagedEntry()));
     return TFileOutcome::Converted;
 }
 

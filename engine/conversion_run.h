@@ -50,6 +50,11 @@ public:
     TFileOutcome ConvertFile(const std::string& path);
 
 private:
+    // Opens the file; logs why it cannot be opened and returns false.
+    bool OpenDatabase(const std::string& path);
+    // Reads the open file's entries, converts them and writes the output.
+    TFileOutcome ReadAndConvert(const std::string& path, const std::string& outputPath, bool removeFonts);
+
     const TRunSettings& settings_;
     TStatusLog& log_;
     const TLTBibleModule* module_;

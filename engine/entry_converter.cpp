@@ -87,7 +87,6 @@ constexpr size_t kLargeEntryBytes = kKeptBufferBytes;
 }  // namespace
 
 TEntryConverter::TEntryConverter() : document_(std::make_unique<TRichDoc>()) {
-    reader_.UseConversionSettings();
     // Characters outside the ANSI code page travel through the document as
     // markers and end as character references.
     reader_.UnmappableChar = &AppendUnicodeMarker;
@@ -198,7 +197,7 @@ bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts,
 void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     written_.clear();
     StringSink sink(written_);
-    document_->SaveHtml(sink, "", title, "", withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
+    document_->SaveHtml(sink, title, withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
     NormalizeText(written_);
 }
 
@@ -233,9 +232,9 @@ bool TEntryConverter::ConvertWorkBible(bool removeFonts, std::string& verse, boo
     written_.clear();
     StringSink sink(written_);
     if (removeFonts) {
-        document_->SaveText("", sink, 2, false, true);
+        document_->SaveText(sink);
     } else {
-        document_->SaveHtml(sink, "", "", "", {});
+        document_->SaveHtml(sink, "", {});
     }
     LetGoOfLargeDocument(textBytes);
     NormalizeText(written_);

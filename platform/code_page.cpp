@@ -73,6 +73,25 @@ const Iconv& CachedIconv(const std::string& to, const std::string& from) {
     return *slot;
 }
 
+// The object `Build` makes for a code page (null when it cannot), made on
+// first use and kept as long as the program runs. Each thread remembers
+// the last one it was given, so that the lock shared by all threads is
+// taken only when a thread changes code page.
+template <class T, std::unique_ptr<T> (*Build)(int)>
+const T* MadeOnceForCodePage(int codePage) {
+    thread_local int lastCodePage = -1;
+    thread_local const T* last = nullptr;
+    if (codePage == lastCodePage) return last;
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<T>> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.find(codePage);
+    if (it == made.end()) it = made.emplace(codePage, Build(codePage)).first;
+    lastCodePage = codePage;
+    last = it->second.get();
+    return last;
+}
+
 // Byte-to-UTF-16 and UTF-16-to-byte tables of one single-byte code page.
 struct SingleByteTable {
     std::array<char16_t, 256> toUnicode{};
@@ -106,21 +125,8 @@ std::unique_ptr<SingleByteTable> BuildTable(int codePage) {
     return table;
 }
 
-// Tables are made on first use and live as long as the program. Each
-// thread remembers the last one it was given, so that the lock shared by
-// all threads is taken only when a thread changes code page.
 const SingleByteTable* TableFor(int codePage) {
-    thread_local int lastCodePage = -1;
-    thread_local const SingleByteTable* last = nullptr;
-    if (codePage == lastCodePage) return last;
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<SingleByteTable>> tables;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = tables.find(codePage);
-    if (it == tables.end()) it = tables.emplace(codePage, BuildTable(codePage)).first;
-    lastCodePage = codePage;
-    last = it->second.get();
-    return last;
+    return MadeOnceForCodePage<SingleByteTable, BuildTable>(codePage);
 }
 
 // Resolves a code page to a usable table, falling back to the ANSI one.
@@ -360,18 +366,7 @@ std::unique_ptr<CodePageDecoder> BuildDecoder(int codePage) {
 // Made on first use and kept, with the last one remembered per thread, as
 // the tables are.
 const CodePageDecoder* DecoderFor(int codePage) {
-    codePage = Normalize(codePage);
-    thread_local int lastCodePage = -1;
-    thread_local const CodePageDecoder* last = nullptr;
-    if (codePage == lastCodePage) return last;
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<CodePageDecoder>> decoders;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = decoders.find(codePage);
-    if (it == decoders.end()) it = decoders.emplace(codePage, BuildDecoder(codePage)).first;
-    lastCodePage = codePage;
-    last = it->second.get();
-    return last;
+    return MadeOnceForCodePage<CodePageDecoder, BuildDecoder>(Normalize(codePage));
 }
 
 int AnsiByteOf(char32_t codePoint) {

@@ -1,6 +1,6 @@
 // Loading a reference Bible module: map the file, check the magic, copy the
 // per-book tables, inflate the name lists, check the header hash and, for the
-// KJV module, build the word list.
+// KJV module, check that its word list inflates.
 //
 // Beyond the checks of the file format, the loader makes sure that every
 // table it or the queries will read lies inside the file, so a header with
@@ -15,7 +15,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/ascii.h"
 #include "platform/little_endian.h"
 #include "refbible/comma_text.h"
 #include "refbible/mapped_file.h"
@@ -28,13 +27,6 @@ namespace {
 bool Inside(std::int64_t offset, std::uint64_t length, std::size_t size) {
     return offset >= 0 && static_cast<std::uint64_t>(offset) <= size &&
            length <= size - static_cast<std::uint64_t>(offset);
-}
-
-bool IsListedWord(const std::string& word) {
-    if (word.empty()) return false;
-    const char first = word[0];
-    if (first >= '0' && first <= '9') return false;
-    return std::strchr("\"&'*+-\\", first) == nullptr;
 }
 
 }  // namespace
@@ -74,6 +66,36 @@ void TLTBibleModule::Load(std::span<const std::uint8_t> image) {
         throw Error("Invalid Bible module file header (" + std::string(magic, shown) + ").");
     }
 
+    const std::string damage = LocateTables(image);
+
+    altBookNames_ = ParseCommaText(UnpackField(
+        data, size, ReadFieldDescriptor(header_.data() + kAltBookNamesDescriptor), kMaxUnpackedFieldSize));
+    bookNames_ = ParseCommaText(UnpackField(
+        data, size, ReadFieldDescriptor(header_.data() + kBookNamesDescriptor), kMaxUnpackedFieldSize));
+
+    const std::uint32_t storedHash = ReadLe32(header_.data() + kHashOffset);
+    if (HeaderHash(kPrimaryHashSeed) != storedHash && HeaderHash(kSecondaryHashSeed) != storedHash)
+        throw Error("Module file has invalid or corrupt hash.");
+
+    if (!damage.empty()) throw Error("Bible module file is damaged (" + damage + ").");
+    BuildChapterRuns();
+
+    // Nothing reads the KJV module's word list, but a module whose word list
+    // does not inflate is damaged and is refused.
+    if (header_[kShortCodeOffset] == 3 &&
+        std::memcmp(header_.data() + kShortCodeOffset + 1, "KJV", 3) == 0 &&
+        ReadLe32(header_.data() + kWordListFlagOffset) != 0) {
+        UnpackField(data, size, ReadFieldDescriptor(header_.data() + kWordListDescriptor),
+                    kMaxUnpackedFieldSize);
+    }
+}
+
+// Takes the verse, first-verse and highest-chapter tables from the image
+// and returns what is wrong with them ("" when nothing is).
+std::string TLTBibleModule::LocateTables(std::span<const std::uint8_t> image) {
+    using namespace lt5;
+    const std::uint8_t* data = image.data();
+    const std::size_t size = image.size();
     const std::uint16_t books = BookCount();
     verseCount_ = VerseCount();
     std::string damage;
@@ -103,30 +125,7 @@ void TLTBibleModule::Load(std::span<const std::uint8_t> image) {
         maxChapterTable_.assign(data + maxChapterOffset, data + maxChapterOffset + books);
     else
         note("highest-chapter table outside the file");
-
-    altBookNames_ = ParseCommaText(UnpackField(
-        data, size, ReadFieldDescriptor(header_.data() + kAltBookNamesDescriptor), kMaxUnpackedFieldSize));
-    bookNames_ = ParseCommaText(UnpackField(
-        data, size, ReadFieldDescriptor(header_.data() + kBookNamesDescriptor), kMaxUnpackedFieldSize));
-
-    const std::uint32_t storedHash = ReadLe32(header_.data() + kHashOffset);
-    if (HeaderHash(kPrimaryHashSeed) != storedHash && HeaderHash(kSecondaryHashSeed) != storedHash)
-        throw Error("Module file has invalid or corrupt hash.");
-
-    if (!damage.empty()) throw Error("Bible module file is damaged (" + damage + ").");
-    BuildChapterRuns();
-
-    if (header_[kShortCodeOffset] == 3 &&
-        std::memcmp(header_.data() + kShortCodeOffset + 1, "KJV", 3) == 0 &&
-        ReadLe32(header_.data() + kWordListFlagOffset) != 0) {
-        std::vector<std::string> words = ParseCommaText(UnpackField(
-            data, size, ReadFieldDescriptor(header_.data() + kWordListDescriptor), kMaxUnpackedFieldSize));
-        wordList_.reserve(words.size());
-        for (std::string& word : words)
-            if (IsListedWord(word)) wordList_.push_back(AsciiLowerCase(word));
-        std::sort(wordList_.begin(), wordList_.end());
-        wordList_.erase(std::unique(wordList_.begin(), wordList_.end()), wordList_.end());
-    }
+    return damage;
 }
 
 std::uint16_t TLTBibleModule::BookCount() const {

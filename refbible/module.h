@@ -66,9 +66,6 @@ public:
     // Entry b - 1 names book b, in stored order.
     const std::vector<std::string>& BookNames() const { return bookNames_; }
     const std::vector<std::string>& AltBookNames() const { return altBookNames_; }
-    // For a module with the short code KJV and a word list: its words,
-    // lower-cased, sorted and without duplicates; otherwise empty.
-    const std::vector<std::string>& WordList() const { return wordList_; }
     // Entry b - 1 is the highest chapter of book b, as stored.
     const std::vector<std::uint8_t>& MaxChapterTable() const { return maxChapterTable_; }
 
@@ -100,6 +97,7 @@ public:
 
 private:
     void Load(std::span<const std::uint8_t> image);
+    std::string LocateTables(std::span<const std::uint8_t> image);
     const std::uint8_t* RecordAt(std::int32_t ordinal) const;
     void BuildChapterRuns();
 
@@ -116,7 +114,6 @@ private:
     std::vector<std::int32_t> chapterRunEnd_;
     std::vector<std::string> altBookNames_;
     std::vector<std::string> bookNames_;
-    std::vector<std::string> wordList_;
 };
 
 }  // namespace tovra

@@ -143,44 +143,28 @@ void TCustomRDData::AddItem(std::string_view text, const TRDTextItemInfo& item) 
     slot.textItem = copy;
 }
 
-void TCustomRDData::AppendExpandingTabs(std::string& out, std::string_view text, bool unicode) const {
+void TCustomRDData::AppendExpandingTabs(std::string& out, std::string_view text) const {
     if (text.empty()) return;
     const TRDStyle* style = GetStyle();
     const size_t spaces = style ? static_cast<size_t>(std::max<int16_t>(style->SpacesInTab, 0)) : 8;
-    if (!unicode) {
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (const void* tab = std::memchr(p, '\t', static_cast<size_t>(end - p))) {
-            const char* t = static_cast<const char*>(tab);
-            out.append(p, static_cast<size_t>(t - p));
-            out.append(spaces, ' ');
-            p = t + 1;
-        }
-        out.append(p, static_cast<size_t>(end - p));
-        return;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (const void* tab = std::memchr(p, '\t', static_cast<size_t>(end - p))) {
+        const char* t = static_cast<const char*>(tab);
+        out.append(p, static_cast<size_t>(t - p));
+        out.append(spaces, ' ');
+        p = t + 1;
     }
-    // UTF-16LE: a tab is the code unit 0x0009, a space 0x0020.
-    size_t i = 0;
-    for (; i + 1 < text.size(); i += 2) {
-        if (text[i] == '\t' && text[i + 1] == '\0') {
-            for (size_t k = 0; k < spaces; ++k) out.append(" \0", 2);
-        } else {
-            out.append(text.data() + i, 2);
-        }
-    }
-    out.append(text.data() + i, text.size() - i);  // an odd last byte stays
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 void TCustomRDData::AddText(std::string_view text, int32_t styleNo, int32_t paraNo) {
     TRDTextItemInfo item(styleNo, paraNo);
-    const TRDStyle* style = GetStyle();
-    const bool unicode = style && style->TextStyles.Items(styleNo).Unicode;
-    if (unicode) item.SetFlag(rdifUnicode);
     PrepareAppend(item);
     Slot& slot = OpenSlot(count_);
     slot.textItem = item;
     slot.text.clear();
-    AppendExpandingTabs(slot.text, text, unicode);
+    AppendExpandingTabs(slot.text, text);
 }
 
 // ---- markers ----

@@ -136,7 +136,7 @@ private:
     void CheckIndex(int index) const;
     void ReleaseItem(Slot& slot);
     void StoreOwned(Slot& slot, std::unique_ptr<TCustomRDItemInfo> item);
-    void AppendExpandingTabs(std::string& out, std::string_view text, bool unicode) const;
+    void AppendExpandingTabs(std::string& out, std::string_view text) const;
 
     std::vector<Slot> slots_;
     int count_ = 0;

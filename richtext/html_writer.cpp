@@ -11,9 +11,7 @@
 #endif
 
 #include "platform/ansi_char_tables.h"
-#include "platform/little_endian.h"
 #include "platform/system_colors.h"
-#include "platform/utf16.h"
 #include "richtext/table.h"
 
 namespace tovra {
@@ -193,40 +191,6 @@ void AppendSpaces(std::string& out, size_t n) {
     out += ' ';
 }
 
-// UTF-16LE text (never produced by RTF reading here): ASCII is escaped as
-// 8-bit text would be, every other character becomes a numeric reference.
-void AppendHtmlEscapedUtf16(std::string& out, std::string_view bytes) {
-    const size_t start = out.size();
-    size_t spaces = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        uint32_t cp = ReadLe16(bytes.data() + i);
-        if (IsHighSurrogate(cp) && i + 3 < bytes.size()) {
-            const uint32_t lo = ReadLe16(bytes.data() + i + 2);
-            if (IsLowSurrogate(lo)) {
-                cp = CombineSurrogates(cp, lo);
-                i += 2;
-            }
-        }
-        if (cp == ' ') {
-            ++spaces;
-            continue;
-        }
-        if (spaces) AppendSpaces(out, spaces);
-        spaces = 0;
-        if (cp == '&') out += "&amp;";
-        else if (cp == '<') out += "&lt;";
-        else if (cp == '>') out += "&gt;";
-        else if (cp < 0x80) out += static_cast<char>(cp);
-        else {
-            out += "&#";
-            AppendInt(out, cp);
-            out += ';';
-        }
-    }
-    if (spaces) AppendSpaces(out, spaces);
-    if (out.size() == start) out += "&nbsp;";
-}
-
 class HtmlWriter {
 public:
     HtmlWriter(OutputSink& out, const TRDStyle& style, bool fontTags = true)
@@ -350,8 +314,6 @@ private:
             const std::string& text = doc.GetItemText(i);
             if (x.Options.Has(rdteoHTMLCode)) {
                 text_ += text;
-            } else if (item.HasFlag(rdifUnicode)) {
-                AppendHtmlEscapedUtf16(text_, text);
             } else {
                 AppendHtmlEscaped(text_, text);
             }
@@ -433,6 +395,30 @@ private:
         }
     }
 
+    // The opening tag of a cell; its colour is left out when it is the
+    // table's. (`cellColor` is a reused buffer.)
+    static void AppendCellTag(std::string& s, const TRDTableCellData& cell, const std::string& tableColor,
+                              std::string& cellColor) {
+        s += "<TD";
+        if (cell.ColSpan != 1) {
+            s += " colspan=";
+            AppendInt(s, cell.ColSpan);
+        }
+        if (cell.RowSpan != 1) {
+            s += " rowspan=";
+            AppendInt(s, cell.RowSpan);
+        }
+        AppendLength(s, "width", cell.BestWidth);
+        AppendLength(s, "height", cell.BestHeight);
+        cellColor.clear();
+        if (AppendHtmlColor(cellColor, cell.Color) && cellColor != tableColor) {
+            s += " bgcolor=";
+            s += cellColor;
+        }
+        AppendVAlign(s, cell.VAlign);
+        s += '>';
+    }
+
     static bool IsEmptyCell(const TRDTableCellData& cell) {
         if (cell.ItemCount() == 0) return true;
         if (cell.ItemCount() > 1) return false;
@@ -471,24 +457,8 @@ private:
             WriteLine(s);
             for (const auto& cell : row.Cells) {
                 if (!cell || !ok_) continue;
-                s = "<TD";
-                if (cell->ColSpan != 1) {
-                    s += " colspan=";
-                    AppendInt(s, cell->ColSpan);
-                }
-                if (cell->RowSpan != 1) {
-                    s += " rowspan=";
-                    AppendInt(s, cell->RowSpan);
-                }
-                AppendLength(s, "width", cell->BestWidth);
-                AppendLength(s, "height", cell->BestHeight);
-                cellColor.clear();
-                if (AppendHtmlColor(cellColor, cell->Color) && cellColor != tableColor) {
-                    s += " bgcolor=";
-                    s += cellColor;
-                }
-                AppendVAlign(s, cell->VAlign);
-                s += '>';
+                s.clear();
+                AppendCellTag(s, *cell, tableColor, cellColor);
                 Write(s);
                 if (IsEmptyCell(*cell)) {
                     WriteLine("&nbsp;");

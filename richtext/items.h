@@ -14,7 +14,7 @@ namespace tovra {
 inline constexpr int32_t rdkListMarker = -11;
 inline constexpr int32_t rdkTable = -60;
 
-enum TRDItemFlag : uint8_t { rdifJoinsPrevious, rdifPageBreak, rdifLineBreak, rdifUnicode };
+enum TRDItemFlag : uint8_t { rdifJoinsPrevious, rdifPageBreak, rdifLineBreak };
 using TRDItemFlags = TRDSet<TRDItemFlag>;
 
 class TCustomRDItemInfo {
@@ -63,8 +63,6 @@ inline void TCustomRDItemInfo::SetFlag(TRDItemFlag f) {
         break;
     case rdifLineBreak:
         flags_.Exclude(rdifJoinsPrevious);
-        break;
-    case rdifUnicode:
         break;
     }
     flags_.Include(f);

@@ -13,8 +13,7 @@ void TRichDoc::SetStyle(std::unique_ptr<TRDStyle> style) {
     data_.SetStyle(style_.get());
 }
 
-bool TRichDoc::SaveHtml(OutputSink& stream, std::string_view /*path*/, std::string_view title,
-                        std::string_view /*imagesPrefix*/, TRDSaveOptions options) const {
+bool TRichDoc::SaveHtml(OutputSink& stream, std::string_view title, TRDSaveOptions options) const {
     const TRDStyle* style = Style();
     if (!style) return false;
     HtmlPageSettings page;
@@ -27,9 +26,6 @@ bool TRichDoc::SaveHtml(OutputSink& stream, std::string_view /*path*/, std::stri
     return WriteHtmlPage(stream, data_, title, page);
 }
 
-bool TRichDoc::SaveText(std::string_view /*path*/, OutputSink& stream, int lineWidth, bool /*selectionOnly*/,
-                        bool textOnly) const {
-    return WriteText(stream, data_, lineWidth, textOnly);
-}
+bool TRichDoc::SaveText(OutputSink& stream) const { return WriteText(stream, data_); }
 
 }  // namespace tovra

@@ -13,7 +13,7 @@
 namespace tovra {
 
 // rdsoNoFontTags: the HTML page without its FONT tags.
-enum TRDSaveOption : uint8_t { rdsoOverrideImages, rdsoNoFontTags };
+enum TRDSaveOption : uint8_t { rdsoNoFontTags };
 using TRDSaveOptions = TRDSet<TRDSaveOption>;
 
 class TRichDoc {
@@ -37,11 +37,9 @@ public:
 
     // The document as one HTML page. False when the control has no style
     // sheet (nothing written) or a write failed (the page ends there).
-    bool SaveHtml(OutputSink& stream, std::string_view path, std::string_view title,
-                  std::string_view imagesPrefix, TRDSaveOptions options) const;
+    bool SaveHtml(OutputSink& stream, std::string_view title, TRDSaveOptions options) const;
     // The document as plain text; false when a write failed.
-    bool SaveText(std::string_view path, OutputSink& stream, int lineWidth, bool selectionOnly,
-                  bool textOnly) const;
+    bool SaveText(OutputSink& stream) const;
 
 private:
     std::unique_ptr<TRDStyle> style_;

@@ -10,9 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/code_page.h"
 #include "platform/error.h"
-#include "platform/little_endian.h"
 #include "platform/screen.h"
 #include "richtext/rtf_builder_internal.h"
 
@@ -29,11 +27,54 @@ TRDRTFDocumentBuilder::TRDRTFDocumentBuilder(const TRDRTFReaderProperties& setti
     levelListStyles_.fill(-1);
 }
 
-uint8_t TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData& target) {
+namespace {
+
+TRDRTFLoadResult LoadResultOf(TRDRTFStatus status) {
+    // A load without settings has 6 for itself.
+    if (status == TRDRTFStatus::BadInputMode) return TRDRTFLoadResult::Exception;
+    return static_cast<TRDRTFLoadResult>(status);
+}
+
+TRDRTFHighlightConvert HighlightConvertOf(TRDRTFHighlight highlight) {
+    switch (highlight) {
+    case rtfhlIgnore: return rtf_hl_Ignore;
+    case rtfhlFixedColors: return rtf_hl_FixedColors;
+    case rtfhlColorTable: break;
+    }
+    return rtf_hl_ColorTable;
+}
+
+}  // namespace
+
+TRDRTFLoadResult TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData& target) {
     TRDStyle* style = target.GetStyle();
-    if (!style) return kRtfLoadNoSettings;
+    if (!style) return TRDRTFLoadResult::NoSettings;
+    StartLoad(target, *style);
+    TRDRTFLoadResult result = TRDRTFLoadResult::Exception;
+    std::exception_ptr outOfMemory;
+    try {
+        result = LoadResultOf(reader_.ReadStream(rtf));
+        // Reading that stopped early leaves tables open; their content is
+        // kept as if the tables had ended there.
+        if (tables_.OpenTables() > 0) tables_.CloseAll(reader_);
+        MarkerUpdate(reader_);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = std::current_exception();
+    } catch (...) {
+        result = TRDRTFLoadResult::Exception;
+    }
+    tables_.Reset();
+    pendingMarker_ = nullptr;
+    target_ = nullptr;
+    style_ = nullptr;
+    if (outOfMemory) std::rethrow_exception(outOfMemory);
+    return result;
+}
+
+// The working state of a load, and the reader's settings.
+void TRDRTFDocumentBuilder::StartLoad(TCustomRDData& target, TRDStyle& style) {
     target_ = &target;
-    style_ = style;
+    style_ = &style;
     scale_ = TRDTwipScale(ScreenPixelsPerInch());
     pageBreakPending_ = false;
     lastRun_ = LastRun{};
@@ -45,34 +86,9 @@ uint8_t TRDRTFDocumentBuilder::Fill(std::string_view rtf, TCustomRDData& target)
     levelListStyles_.fill(-1);
     listMapBuilt_ = false;
     tables_.Reset();
-
-    switch (settings_.ConvertHighlight) {
-    case rtfhlIgnore: reader_.ConvertHighlight = rtf_hl_Ignore; break;
-    case rtfhlFixedColors: reader_.ConvertHighlight = rtf_hl_FixedColors; break;
-    case rtfhlColorTable: reader_.ConvertHighlight = rtf_hl_ColorTable; break;
-    }
-    reader_.DefCodePage = static_cast<int32_t>(style->DefCodePage);
+    reader_.ConvertHighlight = HighlightConvertOf(settings_.ConvertHighlight);
+    reader_.DefCodePage = static_cast<int32_t>(style.DefCodePage);
     reader_.UnmappableChar = settings_.UnmappableChar;
-
-    uint8_t status = rtf_st_Exception;
-    std::exception_ptr outOfMemory;
-    try {
-        status = reader_.ReadStream(rtf);
-        // Reading that stopped early leaves tables open; their content is
-        // kept as if the tables had ended there.
-        if (tables_.OpenTables() > 0) tables_.CloseAll(reader_);
-        MarkerUpdate(reader_);
-    } catch (const std::bad_alloc&) {
-        outOfMemory = std::current_exception();
-    } catch (...) {
-        status = rtf_st_Exception;
-    }
-    tables_.Reset();
-    pendingMarker_ = nullptr;
-    target_ = nullptr;
-    style_ = nullptr;
-    if (outOfMemory) std::rethrow_exception(outOfMemory);
-    return status;
 }
 
 TCustomRDData& TRDRTFDocumentBuilder::Current() const {
@@ -93,12 +109,10 @@ void TRDRTFDocumentBuilder::OnText(const TRDRTFReader& reader, std::string_view 
     const int32_t paraNo = position == rtf_ts_NewPara ? ParaStyleFor(reader) : ParaNoOfLast();
 
     TRDTextItemInfo item(styleNo, paraNo);
-    // The run as it is stored: tabs expanded to spaces, and in UTF-16LE for
-    // a Unicode style. A run that needs neither is stored from the reader's
-    // text itself.
+    // The run as it is stored: tabs expanded to spaces. A run without tabs
+    // is stored from the reader's text itself.
     std::string_view run = text;
-    const bool unicode = style_->TextStyles.Items(styleNo).Unicode;
-    if (unicode || text.find('\t') != std::string_view::npos) {
+    if (text.find('\t') != std::string_view::npos) {
         text_.clear();
         const size_t spaces = static_cast<size_t>(std::max<int16_t>(style_->SpacesInTab, 0));
         for (size_t at = 0; at < text.size();) {
@@ -110,14 +124,6 @@ void TRDRTFDocumentBuilder::OnText(const TRDRTFReader& reader, std::string_view 
             text_.append(text.substr(at, tab - at));
             text_.append(spaces, ' ');
             at = tab + 1;
-        }
-        if (unicode) {
-            // Text of a Unicode style is stored as UTF-16LE; the reader's
-            // runs are in the ANSI code page whatever the font.
-            const std::u16string wide = CodePageToUtf16(text_, kAnsiCodePage);
-            text_.clear();
-            for (char16_t u : wide) AppendLe16(text_, u);
-            item.SetFlag(rdifUnicode);
         }
         run = text_;
     }
@@ -241,29 +247,40 @@ void TRDRTFDocumentBuilder::MergeTextItems(TCustomRDData& doc, int from) {
     const int n = doc.ItemCount();
     from = std::max(from, 0);
     if (n - from < 2) return;
+    int64_t shiftCost = 0;
+    const int first = MarkMerges(doc, from, shiftCost);
+    if (first == n) return;
+    if (shiftCost <= 8 * int64_t{n} + 1024) {
+        JoinInPlace(doc, first);
+    } else {
+        JoinByRebuilding(doc, first);
+    }
+}
+
+// Marks in mergeFlags_ every item from `from` + 1 on that joins the item
+// before it, and returns the first item of the first group that merges
+// (the item count when none does). `shiftCost` is what joining in place
+// would move. Decided from the last item back to the first, as merging
+// walks: item i joins item i-1 together with everything that already
+// joined item i, so "empty" means the whole group's text.
+int TRDRTFDocumentBuilder::MarkMerges(const TCustomRDData& doc, int from, int64_t& shiftCost) {
+    const int n = doc.ItemCount();
     const TRDStyle* style = doc.GetStyle();
-    auto unicodeOf = [style](int32_t styleNo) { return style && style->TextStyles.Items(styleNo).Unicode; };
     auto protectedOf = [style](int32_t styleNo) {
         if (!style) return false;
         const TRDProtectOptions p = style->TextStyles.Items(styleNo).Protection;
         return p.Has(rdprModifyProtect) || p.Has(rdprConcateProtect);
     };
-
-    // Decide from the last item back to the first, as merging walks: item i
-    // joins item i-1 together with everything that already joined item i,
-    // so "empty" means the whole group's text.
     mergeFlags_.assign(static_cast<size_t>(n), 0);
     bool groupEmpty = doc.GetItemText(n - 1).empty();
     int first = n;
-    int64_t shiftCost = 0;
     for (int i = n - 1; i > from; --i) {
         const TCustomRDItemInfo& a = doc.GetItem(i - 1);
         const TCustomRDItemInfo& b = doc.GetItem(i);
         const bool aEmpty = doc.GetItemText(i - 1).empty();
         bool merge = false;
         if (a.IsText() && b.IsText() && b.HasFlag(rdifJoinsPrevious)) {
-            merge = aEmpty || groupEmpty ||
-                    (a.StyleNo == b.StyleNo && unicodeOf(a.StyleNo) == unicodeOf(b.StyleNo) && !protectedOf(a.StyleNo));
+            merge = aEmpty || groupEmpty || (a.StyleNo == b.StyleNo && !protectedOf(a.StyleNo));
         }
         if (merge) {
             mergeFlags_[static_cast<size_t>(i)] = 1;
@@ -274,28 +291,30 @@ void TRDRTFDocumentBuilder::MergeTextItems(TCustomRDData& doc, int from) {
             groupEmpty = aEmpty;
         }
     }
-    if (first == n) return;
+    return first;
+}
 
-    if (shiftCost <= 8 * int64_t{n} + 1024) {
-        // Few merges: join each group in place, from the last group back.
-        for (int end = n - 1; end > first;) {
-            if (!mergeFlags_[static_cast<size_t>(end)]) {
-                --end;
-                continue;
-            }
-            int start = end;
-            while (start > first && mergeFlags_[static_cast<size_t>(start)]) --start;
-            std::string& text = doc.ItemText(start);
-            for (int k = start + 1; k <= end; ++k) text += doc.GetItemText(k);
-            for (int k = end; k > start; --k) doc.DeleteItem(k);
-            end = start - 1;
+// Few merges: each group is joined in place, from the last group back.
+void TRDRTFDocumentBuilder::JoinInPlace(TCustomRDData& doc, int first) {
+    for (int end = doc.ItemCount() - 1; end > first;) {
+        if (!mergeFlags_[static_cast<size_t>(end)]) {
+            --end;
+            continue;
         }
-        return;
+        int start = end;
+        while (start > first && mergeFlags_[static_cast<size_t>(start)]) --start;
+        std::string& text = doc.ItemText(start);
+        for (int k = start + 1; k <= end; ++k) text += doc.GetItemText(k);
+        for (int k = end; k > start; --k) doc.DeleteItem(k);
+        end = start - 1;
     }
-    // Many merges: take the tail out once and put it back merged, so that
-    // the work stays linear in the number of items.
+}
+
+// Many merges: the tail is taken out once and put back merged, so that the
+// work stays linear in the number of items.
+void TRDRTFDocumentBuilder::JoinByRebuilding(TCustomRDData& doc, int first) {
     tail_.clear();
-    for (int i = n - 1; i >= first; --i) {
+    for (int i = doc.ItemCount() - 1; i >= first; --i) {
         std::string text;
         std::unique_ptr<TCustomRDItemInfo> item = doc.ExtractItem(i, text);
         tail_.emplace_back(std::move(text), std::move(item));
@@ -328,45 +347,42 @@ void TRDRTFReaderProperties::SetParaStyleNo(int32_t value) {
     paraStyleNo_ = value;
 }
 
-void TRDRTFReaderProperties::UseConversionSettings() {
-    TextStyleMode = rdrsAddIfNeeded;
-    ParaStyleMode = rdrsAddIfNeeded;
-    IgnorePictures = true;
-}
-
 TRDRTFDocumentBuilder& TRDRTFReaderProperties::Builder() {
     if (!builder_) builder_ = std::make_unique<TRDRTFDocumentBuilder>(*this);
     return *builder_;
 }
 
-uint8_t TRDRTFReaderProperties::FillFromRtf(std::string_view rtf, TCustomRDData& target) {
+TRDRTFLoadResult TRDRTFReaderProperties::FillFromRtf(std::string_view rtf, TCustomRDData& target) {
     try {
         return Builder().Fill(rtf, target);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        return rtf_st_Exception;
+        return TRDRTFLoadResult::Exception;
     }
 }
 
-size_t TRDRTFReaderProperties::ReadLength() const { return builder_ ? builder_->Reader().Consumed() : 0; }
+size_t TRDRTFReaderProperties::ReadLength() const {
+    return builder_ ? builder_->Reader().Consumed() : 0;
+}
 
-uint8_t LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* settings, std::string_view rtf) {
-    if (!settings) return kRtfLoadNoSettings;
+TRDRTFLoadResult LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* settings,
+                               std::string_view rtf) {
+    if (!settings) return TRDRTFLoadResult::NoSettings;
     const int from = std::max(doc.ItemCount() - 1, 0);
-    const uint8_t status = settings->FillFromRtf(rtf, doc);
+    const TRDRTFLoadResult result = settings->FillFromRtf(rtf, doc);
     try {
         settings->Builder().MergeTextItems(doc, from);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        return status == 0 ? static_cast<uint8_t>(rtf_st_Exception) : status;
+        return result == TRDRTFLoadResult::Ok ? TRDRTFLoadResult::Exception : result;
     }
-    return status;
+    return result;
 }
 
 bool LoadRtf(TCustomRDData& doc, TRDRTFReaderProperties* settings, std::string_view rtf) {
-    return LoadRtfStatus(doc, settings, rtf) == 0;
+    return LoadRtfStatus(doc, settings, rtf) == TRDRTFLoadResult::Ok;
 }
 
 }  // namespace tovra

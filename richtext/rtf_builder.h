@@ -25,13 +25,26 @@ namespace tovra {
 class TCustomRDData;
 class TRDRTFDocumentBuilder;
 
-enum TRDReaderUnicode : uint8_t { rdruMixed, rdruNoUnicode, rdruOnlyUnicode };
-enum TRDReaderStyleMode : uint8_t { rdrsUseSpecified, rdrsUseClosest, rdrsAddIfNeeded };
+enum TRDReaderStyleMode : uint8_t { rdrsUseSpecified, rdrsAddIfNeeded };
 enum TRDRTFHighlight : uint8_t { rtfhlIgnore, rtfhlFixedColors, rtfhlColorTable };
 
-// Status values of a load besides the reader's own (TRDRTFStatus): a load
-// without reading settings or without a style sheet ends with this one.
-inline constexpr uint8_t kRtfLoadNoSettings = 6;
+// The result of a load: the reader's status (TRDRTFStatus, with the same
+// values), except that 6 means the load had no settings or the document no
+// style sheet. (A reader status of 6, an input mode it does not know, is
+// given as Exception.)
+enum class TRDRTFLoadResult : uint8_t {
+    Ok = 0,
+    UnmatchedClose = 1,
+    NoState = 2,
+    UnclosedGroup = 3,
+    BadHexDigit = 4,
+    BadKeyword = 5,
+    NoSettings = 6,
+    EndAfterBackslash = 7,
+    Exception = 9,
+    Picture = 10,
+    HandlerException = 11,
+};
 
 class TRDRTFReaderProperties {
 public:
@@ -40,18 +53,15 @@ public:
     TRDRTFReaderProperties(const TRDRTFReaderProperties&) = delete;
     TRDRTFReaderProperties& operator=(const TRDRTFReaderProperties&) = delete;
 
-    // The settings with their defaults. Only rdrsAddIfNeeded chooses styles
-    // by their properties; rdrsUseSpecified uses TextStyleNo / ParaStyleNo;
-    // rdrsUseClosest is read as rdrsAddIfNeeded. List markers are made only
-    // with ParaStyleMode rdrsAddIfNeeded. Runs of UTF-16 text and pictures
-    // are not read in any mode.
-    TRDReaderUnicode UnicodeMode = rdruNoUnicode;
-    TRDReaderStyleMode TextStyleMode = rdrsUseClosest;
-    TRDReaderStyleMode ParaStyleMode = rdrsUseClosest;
-    bool IgnorePictures = false;
+    // The settings with their defaults, which are the conversion's.
+    // rdrsAddIfNeeded chooses styles by their properties, adding them as
+    // needed; rdrsUseSpecified uses TextStyleNo / ParaStyleNo. List markers
+    // are made only with ParaStyleMode rdrsAddIfNeeded. Runs of UTF-16 text
+    // and pictures are not read.
+    TRDReaderStyleMode TextStyleMode = rdrsAddIfNeeded;
+    TRDReaderStyleMode ParaStyleMode = rdrsAddIfNeeded;
     bool UseHypertextStyles = false;  // true: a hyperlink run may take any style
     bool SkipHiddenText = true;
-    bool AutoHideTableGridLines = false;  // tables have no grid lines here
     bool LineBreaksAsParagraphs = false;
     TRDRTFHighlight ConvertHighlight = rtfhlColorTable;
     // Writes a character of the text that the ANSI code page lacks (from a
@@ -65,25 +75,21 @@ public:
     void SetTextStyleNo(int32_t value);
     void SetParaStyleNo(int32_t value);
 
-    // The settings of the conversion: text and paragraph styles added as
-    // needed, pictures ignored, everything else at its default.
-    void UseConversionSettings();
-
-    // Reads `rtf` into `target` (items are appended) and returns the
-    // reader's status: 0 on success; 9 for an exception outside the text
-    // handler; 11 for one inside it; the other TRDRTFStatus values as the
-    // reader gives them; kRtfLoadNoSettings when `target` has no style
-    // sheet. Items added before a failure stay, and tables still open when
-    // reading stops are finished with what they hold. Does not merge text
-    // items. Running out of memory is no status: std::bad_alloc goes to the
-    // caller, here and in LoadRtfStatus and LoadRtf.
-    uint8_t FillFromRtf(std::string_view rtf, TCustomRDData& target);
+    // Reads `rtf` into `target` (items are appended): Ok on success;
+    // Exception for an exception outside the text handler, HandlerException
+    // for one inside it, the reader's other statuses as it gives them;
+    // NoSettings when `target` has no style sheet. Items added before a
+    // failure stay, and tables still open when reading stops are finished
+    // with what they hold. Does not merge text items. Running out of memory
+    // is no result: std::bad_alloc goes to the caller, here and in
+    // LoadRtfStatus and LoadRtf.
+    TRDRTFLoadResult FillFromRtf(std::string_view rtf, TCustomRDData& target);
     // How many bytes of its RTF the last FillFromRtf read (see
     // TRDRTFReader::Consumed).
     size_t ReadLength() const;
 
 private:
-    friend uint8_t LoadRtfStatus(TCustomRDData&, TRDRTFReaderProperties*, std::string_view);
+    friend TRDRTFLoadResult LoadRtfStatus(TCustomRDData&, TRDRTFReaderProperties*, std::string_view);
     TRDRTFDocumentBuilder& Builder();
 
     int32_t textStyleNo_ = 0;
@@ -91,12 +97,13 @@ private:
     std::unique_ptr<TRDRTFDocumentBuilder> builder_;  // kept for reuse
 };
 
-// Loads `rtf` into `doc` with `settings` (kRtfLoadNoSettings when null) and
-// merges the adjacent text items the load produced. Returns the status of
+// Loads `rtf` into `doc` with `settings` (NoSettings when null) and merges
+// the adjacent text items the load produced. Returns the result of
 // FillFromRtf; items and styles added before a failure stay.
-uint8_t LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* settings, std::string_view rtf);
+TRDRTFLoadResult LoadRtfStatus(TCustomRDData& doc, TRDRTFReaderProperties* settings,
+                               std::string_view rtf);
 
-// LoadRtfStatus(...) == 0.
+// LoadRtfStatus(...) == TRDRTFLoadResult::Ok.
 bool LoadRtf(TCustomRDData& doc, TRDRTFReaderProperties* settings, std::string_view rtf);
 
 }  // namespace tovra

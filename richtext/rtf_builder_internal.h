@@ -55,7 +55,7 @@ struct WantedLevel {
 // handful of formats, and the search compares names.
 class RecentTextStyles {
 public:
-    static constexpr int kFields = 10;
+    static constexpr int kFields = 9;
     using Fields = std::array<int64_t, kFields>;
 
     void Reset() { size_ = next_ = 0; }
@@ -115,7 +115,7 @@ class TRDRTFDocumentBuilder final : public TRDRTFTableHost {
 public:
     explicit TRDRTFDocumentBuilder(const TRDRTFReaderProperties& settings);
 
-    uint8_t Fill(std::string_view rtf, TCustomRDData& target);
+    TRDRTFLoadResult Fill(std::string_view rtf, TCustomRDData& target);
     const TRDRTFReader& Reader() const { return reader_; }
     // Merges the adjacent text items of `doc` from index `from` on.
     void MergeTextItems(TCustomRDData& doc, int from);
@@ -135,12 +135,17 @@ private:
     using TextKey = rtf_builder_detail::TextKey;
     using WantedLevel = rtf_builder_detail::WantedLevel;
 
+    void StartLoad(TCustomRDData& target, TRDStyle& style);
+    int MarkMerges(const TCustomRDData& doc, int from, int64_t& shiftCost);
+    void JoinInPlace(TCustomRDData& doc, int first);
+    void JoinByRebuilding(TCustomRDData& doc, int first);
     void OnText(const TRDRTFReader& reader, std::string_view text, TRDRTFPosition position, bool keepHidden);
     void MarkerUpdate(const TRDRTFReader& reader);
     void OnTable(const TRDRTFReader& reader, TRDRTFTableEventKind kind);
 
     bool AddStyles(TRDReaderStyleMode mode) const { return mode != rdrsUseSpecified; }
     int32_t TextStyleFor(const TRDRTFReader& reader);
+    TextKey TextKeyOf(const TRDRTFReader& reader) const;
     int32_t ParaStyleFor(const TRDRTFReader& reader);
     int32_t FindTextStyle(const TextKey& key);
     void IndexTextStyle(int32_t index);
@@ -159,6 +164,8 @@ private:
     // The list marker of a paragraph that starts; true when one was inserted.
     bool InsertParagraphMarker(int32_t paraNo);
     int32_t ListStyleForMarker(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker);
+    void WantedMarkerLevel(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker, TRDListLevel& w,
+                           std::string& altFormat) const;
     void BuildListMap(const TRDRTFReader& reader);
     void WantedLevelOf(const TRDRTFReader& reader, const TRDRTFListLevel97& source, WantedLevel& out) const;
     bool LevelMatches(const TRDListLevel& existing, const WantedLevel& wanted, const TRDRTFListLevel97& source) const;

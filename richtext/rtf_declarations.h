@@ -25,13 +25,20 @@ using TRDRTFFontList = std::vector<TRDRTFFont>;
 // Colour values 0x00BBGGRR; kRtfDefaultColor stands for "auto".
 using TRDRTFColorList = std::vector<TColor>;
 
+// The kind of a style sheet entry.
+enum TRDRTFStyleKind : uint8_t {
+    rtf_sk_Character = 0,  // cs
+    rtf_sk_Paragraph = 1,  // s
+    rtf_sk_Section = 2,    // ds
+};
+
 struct TRDRTFStyleSheetEntry {
     TRDRTFParaProperties ParaProps;
     TRDRTFCharProperties CharProps;
     bool Additive = false;
     bool Hidden = false;
     int32_t Number = 0;
-    uint8_t Kind = 1;  // 0 character, 1 paragraph, 2 section
+    TRDRTFStyleKind Kind = rtf_sk_Paragraph;
     std::string Name;
     int32_t BasedOn = -1;  // index of the entry it is based on, -1 none
     int32_t Next = -1;     // index of the next entry; the entry itself by default

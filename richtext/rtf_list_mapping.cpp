@@ -195,10 +195,37 @@ int32_t TRDRTFDocumentBuilder::ListStyleForMarker(const TRDRTFReader& reader, co
     int32_t& chosen = levelListStyles_[static_cast<size_t>(level - 1)];
     if (level <= 10 && chosen >= 0) return chosen;
 
-    const TRDRTFParaProperties& pp = reader.State().ParaProps;
     TRDListLevel w;
     std::string altFormat;
-    if (level == 11) {
+    WantedMarkerLevel(reader, marker, w, altFormat);
+
+    TRDListInfos& styles = style_->ListStyles;
+    int32_t result = -1;
+    for (int i = 0; i < styles.Count() && result < 0; ++i) {
+        const TRDListInfo& s = styles.Items(i);
+        if (s.Levels.Count() < 1) continue;
+        const TRDListLevel& e = s.Levels.Items(0);
+        if (e.ListType == w.ListType && e.MarkerAlignment == w.MarkerAlignment && e.LeftIndent == w.LeftIndent &&
+            e.MarkerIndent == w.MarkerIndent && e.FirstIndent == w.FirstIndent && SameMarkerFont(e.Font, w.Font) &&
+            (e.FormatString == w.FormatString || e.FormatString == altFormat)) {
+            result = i;
+        }
+    }
+    if (result < 0) {
+        TRDListInfo& s = styles.Add();
+        s.Levels.Add() = w;
+        result = styles.Count() - 1;
+    }
+    chosen = result;
+    return result;
+}
+
+// The list level an old-style marker asks for, in the paragraph it numbers,
+// with the second accepted form of its format string.
+void TRDRTFDocumentBuilder::WantedMarkerLevel(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker,
+                                              TRDListLevel& w, std::string& altFormat) const {
+    const TRDRTFParaProperties& pp = reader.State().ParaProps;
+    if (marker.Level == 11) {
         w.ListType = rdlstBullet;
         w.FormatString = marker.TextBefore;
         altFormat = w.FormatString;
@@ -227,27 +254,7 @@ int32_t TRDRTFDocumentBuilder::ListStyleForMarker(const TRDRTFReader& reader, co
     w.Font.Size = marker.FontSize;
     w.Font.Style = FontStylesOf(marker.FontStyle);
     w.Font.Color = marker.Color;
-    w.Font.Name = fonts[static_cast<size_t>(marker.FontIndex)].Name;
-
-    TRDListInfos& styles = style_->ListStyles;
-    int32_t result = -1;
-    for (int i = 0; i < styles.Count() && result < 0; ++i) {
-        const TRDListInfo& s = styles.Items(i);
-        if (s.Levels.Count() < 1) continue;
-        const TRDListLevel& e = s.Levels.Items(0);
-        if (e.ListType == w.ListType && e.MarkerAlignment == w.MarkerAlignment && e.LeftIndent == w.LeftIndent &&
-            e.MarkerIndent == w.MarkerIndent && e.FirstIndent == w.FirstIndent && SameMarkerFont(e.Font, w.Font) &&
-            (e.FormatString == w.FormatString || e.FormatString == altFormat)) {
-            result = i;
-        }
-    }
-    if (result < 0) {
-        TRDListInfo& s = styles.Add();
-        s.Levels.Add() = w;
-        result = styles.Count() - 1;
-    }
-    chosen = result;
-    return result;
+    w.Font.Name = reader.Fonts()[static_cast<size_t>(marker.FontIndex)].Name;
 }
 
 void TRDRTFDocumentBuilder::Renumber(TRDMarkerItemInfo& marker) {

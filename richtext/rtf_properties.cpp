@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "richtext/rtf_properties_internal.h"
+
 namespace tovra {
 
 // The group copy moves these bases as blocks.
 static_assert(std::is_trivially_copyable_v<TRDRTFCharFormat>);
 static_assert(std::is_trivially_copyable_v<TRDRTFParaFormat>);
-static_assert(std::is_trivially_copyable_v<TRDRTFSectionFormat>);
-static_assert(std::is_trivially_copyable_v<TRDRTFDocProperties>);
 
 int32_t RtfHalfPointsToPoints(int32_t halfPoints) {
     // Banker's rounding of halfPoints / 2: only odd values are ties.
@@ -66,28 +66,8 @@ void TRDRTFParaProperties::AssignBorderAndMarker(const TRDRTFParaProperties& s) 
     Marker = s.Marker;
 }
 
-TRDRTFSectionProperties& TRDRTFSectionProperties::operator=(const TRDRTFSectionProperties& o) {
-    if (this == &o) return *this;
-    Assign(o);
-    HeaderY = o.HeaderY;
-    FooterY = o.FooterY;
-    return *this;
-}
-
-void TRDRTFSectionProperties::Reset() {
-    ColumnCount = 1;
-    BreakType = 4;
-    PageNumberX = 720;
-    PageNumberY = 720;
-    PageNumberFormat = 0;
-    HeaderY = 720;
-    FooterY = 720;
-    DefaultMarkers.reset();
-}
-
-void TRDRTFSectionProperties::AssignWithMarkers(const TRDRTFSectionProperties& s) {
+void TRDRTFSectionProperties::AssignMarkers(const TRDRTFSectionProperties& s) {
     if (this == &s) return;
-    static_cast<TRDRTFSectionFormat&>(*this) = s;
     if (!s.DefaultMarkers) {
         DefaultMarkers.reset();
     } else if (DefaultMarkers) {

@@ -1,5 +1,5 @@
 // The formatting records of the RTF reader: character, paragraph, border,
-// section, document, table row and cell, and paragraph-numbering markers.
+// section, table row and cell, and paragraph-numbering markers.
 //
 // The reader keeps one set of these records per open group and applies every
 // formatting control word to the current set. Each record has Reset() (its
@@ -53,14 +53,10 @@ enum : uint8_t {
     rtf_side_Bottom = 3,
 };
 
-// Half points to points, rounded to the nearest integer with ties to the
-// even one (21 -> 10, 23 -> 12, 24 -> 12).
-int32_t RtfHalfPointsToPoints(int32_t halfPoints);
-
 // Character formatting. The fields a group copies are in the trivially
 // copyable base, so that the copy is one block move. (In this base and the
-// paragraph and section ones the byte fields come first: the block then has
-// no padding to copy.)
+// paragraph one the byte fields come first: the block then has no padding
+// to copy.)
 struct TRDRTFCharFormat {
     bool Hidden = false;
     uint8_t Style = 0;    // rtf_fs_* bits
@@ -128,13 +124,6 @@ struct TRDRTFMarkerProperties : TRDRTFCustomMarkerProperties {
     std::string TextBefore;
 };
 
-// Copies a marker into another. Always: ListType, Alignment, Indent, Space,
-// Start, ExplicitFlags, TextAfter, TextBefore, Hanging. Not partial: also
-// FontIndex, FontStyle, Color, FontSize and Level. Partial: Color, FontIndex
-// and FontSize only where the copied ExplicitFlags bit is clear, each of the
-// four FontStyle bits only where ExplicitFlags bit 3 + n is clear; Level stays.
-void CopyMarker(TRDRTFMarkerProperties& target, const TRDRTFMarkerProperties& source, bool partial);
-
 // Paragraph formatting: the plain fields, trivially copyable.
 struct TRDRTFParaFormat {
     uint8_t Alignment = 0;  // 0 left, 1 right, 2 centre, 3 justify
@@ -175,54 +164,31 @@ struct TRDRTFParaProperties : TRDRTFParaFormat {
 // The eleven section-wide default markers created by pnseclvl.
 using TRDRTFDefaultMarkers = std::array<TRDRTFMarkerProperties, 11>;
 
-// Section formatting: the fields a group copies, trivially copyable.
-struct TRDRTFSectionFormat {
-    uint8_t BreakType = 4;  // page
-    uint8_t PageNumberFormat = 0;
-    int32_t ColumnCount = 1;
-    int32_t PageNumberX = 720;
-    int32_t PageNumberY = 720;
-};
-
-struct TRDRTFSectionProperties : TRDRTFSectionFormat {
-    int32_t HeaderY = 720;
-    int32_t FooterY = 720;
+// Section formatting: only the section's default numbering markers are
+// kept (the page layout of a section has no effect on the document).
+struct TRDRTFSectionProperties {
     std::unique_ptr<TRDRTFDefaultMarkers> DefaultMarkers;
 
     TRDRTFSectionProperties() = default;
     TRDRTFSectionProperties(TRDRTFSectionProperties&&) noexcept = default;
     TRDRTFSectionProperties& operator=(TRDRTFSectionProperties&&) noexcept = default;
-    TRDRTFSectionProperties(const TRDRTFSectionProperties& other) : TRDRTFSectionFormat(other) { *this = other; }
-    // A full copy (HeaderY and FooterY included); the reader uses Assign.
-    TRDRTFSectionProperties& operator=(const TRDRTFSectionProperties& other);
-
-    // Defaults; the default markers are removed.
-    void Reset();
-    // Copies everything except HeaderY and FooterY; default markers deeply.
-    // (In line for the common case of no default markers on either side:
-    // the reader copies section formatting twice for every group.)
-    void Assign(const TRDRTFSectionProperties& source) {
-        if (DefaultMarkers || source.DefaultMarkers) return AssignWithMarkers(source);
-        static_cast<TRDRTFSectionFormat&>(*this) = source;
+    TRDRTFSectionProperties(const TRDRTFSectionProperties& other) { Assign(other); }
+    TRDRTFSectionProperties& operator=(const TRDRTFSectionProperties& other) {
+        Assign(other);
+        return *this;
     }
-    void AssignWithMarkers(const TRDRTFSectionProperties& source);
+
+    // sectd: the default markers are removed.
+    void Reset() { DefaultMarkers.reset(); }
+    // Copies the default markers deeply. (In line for the common case of no
+    // default markers on either side: the reader copies section formatting
+    // twice for every group.)
+    void Assign(const TRDRTFSectionProperties& source) {
+        if (DefaultMarkers || source.DefaultMarkers) AssignMarkers(source);
+    }
+    void AssignMarkers(const TRDRTFSectionProperties& source);
     // The default markers, created when missing.
     TRDRTFDefaultMarkers& EnsureDefaultMarkers();
-};
-
-struct TRDRTFDocProperties {
-    int32_t PaperWidth = 12240;
-    int32_t PaperHeight = 15480;
-    int32_t MarginLeft = 1800;
-    int32_t MarginRight = 1800;
-    int32_t MarginTop = 1440;
-    int32_t MarginBottom = 1440;
-    int32_t PageNumberStart = 1;
-    bool FacingPages = false;
-    bool Landscape = false;
-
-    void Reset() { *this = TRDRTFDocProperties(); }
-    void Assign(const TRDRTFDocProperties& source) { *this = source; }
 };
 
 // One cell of the row being defined.
@@ -274,18 +240,5 @@ struct TRDRTFRowProperties {
     // the shading of every cell once.
     void FinishRow();
 };
-
-// The RGB value of a colour: system colours (0xFF0000nn) through the usual
-// Windows defaults, clNone as white, RGB colours unchanged.
-TColor RtfColorToRgb(TColor color);
-
-// Mixes a cell's colour with its pattern colour by its shading (hundredths
-// of a percent, limited to 0..10000): for shading >= 1 the cell colour
-// becomes the mix (no colour counts as white), and Shading and PatternColor
-// become 0.
-void MixCellShading(TRDRTFCellProperties& cell);
-
-// The fixed highlight colours 1..16; every other value gives clNone.
-TColor RtfHighlightColor(int32_t index);
 
 }  // namespace tovra

@@ -1,11 +1,12 @@
-// The RTF reader: buffered input, the main loop, control words, groups,
-// destinations, text runs, tables, fields and the end of input. Property
-// codes are applied in rtf_apply_property.cpp.
+// The RTF reader and its parser: buffered input, the main loop, control
+// words, groups, text runs, tables and the end of input. Destinations are
+// changed in rtf_destinations.cpp, property codes applied in
+// rtf_apply_property.cpp.
 #include "richtext/rtf_reader.h"
 
 #include <bit>
-#include <exception>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -19,11 +20,12 @@
 #include "platform/reused_buffer.h"
 #include "platform/utf16.h"
 #include "platform/utf8.h"
+#include "richtext/rtf_reader_internal.h"
 
 namespace tovra {
 namespace {
 
-// Raised for the conditions that end reading with rtf_st_Exception.
+// Raised for the conditions that end reading with TRDRTFStatus::Exception.
 class ReadFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -82,29 +84,6 @@ int HexDigit(unsigned char c) {
     return -1;
 }
 
-// A plain decimal number with an optional sign that fits 32 bits.
-int32_t ParseDecimal(std::string_view s) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    if (i >= s.size()) throw ReadFailure("not a number");
-    int64_t value = 0;
-    for (; i < s.size(); ++i) {
-        if (!IsDigit(static_cast<unsigned char>(s[i]))) throw ReadFailure("not a number");
-        value = value * 10 + (s[i] - '0');
-        if (value > int64_t{1} << 31) throw ReadFailure("number out of range");
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) throw ReadFailure("number out of range");
-    return static_cast<int32_t>(value);
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -136,9 +115,8 @@ void TRDRTFReaderState::Reset() {
     CharProps.Reset();
     ParaProps.Reset();
     SectionProps.Reset();
-    DocProps.Reset();
     RowProps.reset();
-    BorderTarget = 0;
+    BorderTarget = TRDRTFBorderTarget::Paragraph;
     Destination = destText;
     InputMode = rtf_im_Normal;
     FieldInstruction.clear();
@@ -157,14 +135,41 @@ TRDRTFRowProperties& TRDRTFReaderState::Row() {
 }
 
 // ---------------------------------------------------------------------------
-// Life cycle
+// The reader: everything is done by its parser.
 
-TRDRTFReader::TRDRTFReader() { RtfKeywordTable(); }
-
+TRDRTFReader::TRDRTFReader() : parser_(std::make_unique<TRDRTFParser>(*this)) {}
 TRDRTFReader::~TRDRTFReader() = default;
 
-void TRDRTFReader::Reset() {
-    RtfKeywordTable();  // sorts the shared table on first use
+TRDRTFStatus TRDRTFReader::ReadStream(std::string_view input) { return parser_->ReadStream(input); }
+size_t TRDRTFReader::Consumed() const { return parser_->consumed_; }
+void TRDRTFReader::Reset() { parser_->Reset(); }
+
+const TRDRTFReaderState& TRDRTFReader::State() const { return parser_->state_; }
+const TRDRTFFontList& TRDRTFReader::Fonts() const { return parser_->fonts_; }
+const TRDRTFColorList& TRDRTFReader::Colors() const { return parser_->colors_; }
+const TRDRTFStyleSheet& TRDRTFReader::StyleSheet() const { return parser_->styleSheet_; }
+const TRDRTFListTable97& TRDRTFReader::ListTable() const { return parser_->listTable_; }
+const TRDRTFListOverrideTable97& TRDRTFReader::ListOverrides() const {
+    return parser_->listOverrides_;
+}
+int32_t TRDRTFReader::CodePage() const { return parser_->codePage_; }
+int32_t TRDRTFReader::Depth() const { return parser_->depth_; }
+int32_t TRDRTFReader::TableLevel() const { return parser_->tableLevel_; }
+
+int32_t TRDRTFReader::FontIndexOf(int32_t number, int32_t defaultNumber) const {
+    return parser_->FontIndexOf(number, defaultNumber);
+}
+std::u16string TRDRTFReader::AnsiToWide(std::string_view text, int32_t codePage) const {
+    return parser_->AnsiToWide(text, codePage);
+}
+std::string TRDRTFReader::WideToAnsi(std::u16string_view text) const {
+    return parser_->WideToAnsi(text);
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void TRDRTFParser::Reset() {
     styleSheet_.clear();
     styleIndex_.Clear();
     fonts_.clear();
@@ -190,7 +195,7 @@ void TRDRTFReader::Reset() {
     pushedBack_ = false;
     numberingMarker_.reset();
     sectionLevel_ = 0;
-    codePage_ = DefCodePage;
+    codePage_ = owner_.DefCodePage;
     textDecoderStale_ = true;
     skipCount_ = 0;
     fontNameDone_ = false;
@@ -204,8 +209,8 @@ void TRDRTFReader::Reset() {
     hexValue_ = 0;
 }
 
-uint8_t TRDRTFReader::ReadStream(std::string_view input) {
-    uint8_t status = rtf_st_Exception;
+TRDRTFStatus TRDRTFParser::ReadStream(std::string_view input) {
+    TRDRTFStatus status = TRDRTFStatus::Exception;
     std::exception_ptr outOfMemory;
     try {
         Reset();
@@ -218,7 +223,7 @@ uint8_t TRDRTFReader::ReadStream(std::string_view input) {
     } catch (const std::bad_alloc&) {
         outOfMemory = std::current_exception();
     } catch (...) {
-        status = rtf_st_Exception;
+        status = TRDRTFStatus::Exception;
     }
     consumed_ = inputPos_ - bufferLen_ + bufferPos_ - (pushedBack_ ? 1 : 0);
     buffer_ = nullptr;
@@ -236,7 +241,7 @@ uint8_t TRDRTFReader::ReadStream(std::string_view input) {
 // ---------------------------------------------------------------------------
 // Reading characters
 
-void TRDRTFReader::Refill() {
+void TRDRTFParser::Refill() {
     const size_t remaining = input_.size() - inputPos_;
     if (remaining == 0) throw ReadFailure("read past the end of the input");
     buffer_ = reinterpret_cast<const unsigned char*>(input_.data()) + inputPos_;
@@ -245,7 +250,7 @@ void TRDRTFReader::Refill() {
     bufferPos_ = 0;
 }
 
-unsigned char TRDRTFReader::NextChar() {
+unsigned char TRDRTFParser::NextChar() {
     if (pushedBack_) {
         pushedBack_ = false;
         return lastChar_;
@@ -255,22 +260,22 @@ unsigned char TRDRTFReader::NextChar() {
     return lastChar_;
 }
 
-bool TRDRTFReader::AtEnd() const {
+bool TRDRTFParser::AtEnd() const {
     return !pushedBack_ && bufferPos_ >= bufferLen_ && inputPos_ >= input_.size();
 }
 
 // ---------------------------------------------------------------------------
 // Main loop, control words, groups
 
-uint8_t TRDRTFReader::MainLoop() {
+TRDRTFStatus TRDRTFParser::MainLoop() {
     for (;;) {
         if (AtEnd()) return FinishInput();
         unsigned char c = NextChar();
-        uint8_t status = rtf_st_Ok;
+        TRDRTFStatus status = TRDRTFStatus::Ok;
         if (state_.InputMode == rtf_im_Binary) {
             // Braces, backslashes and line ends are data here.
             status = HandleChar(c);
-            if (status != rtf_st_Ok) return status;
+            if (status != TRDRTFStatus::Ok) return status;
             if (--binaryRemaining_ <= 0) state_.InputMode = rtf_im_Normal;
             continue;
         }
@@ -285,7 +290,7 @@ uint8_t TRDRTFReader::MainLoop() {
             case '}':
                 skipCount_ = 0;
                 status = CloseGroup();
-                if (status == rtf_st_Ok && depth_ == 0) return FinishInput();
+                if (status == TRDRTFStatus::Ok && depth_ == 0) return FinishInput();
                 break;
             case 10:
             case 13:
@@ -300,61 +305,66 @@ uint8_t TRDRTFReader::MainLoop() {
                     else
                         status = HandleChar(c);
                 } else if (state_.InputMode == rtf_im_Hex) {
-                    int digit = HexDigit(c);
-                    if (digit < 0) return rtf_st_BadHexDigit;
-                    hexValue_ = hexValue_ * 16 + static_cast<unsigned>(digit);
-                    if (--hexDigitsLeft_ <= 0) {
-                        unsigned char value = static_cast<unsigned char>(hexValue_ & 0xFF);
-                        hexDigitsLeft_ = 2;
-                        hexValue_ = 0;
-                        state_.InputMode = rtf_im_Normal;
-                        if (skipCount_ > 0)
-                            --skipCount_;
-                        else
-                            status = HandleChar(value);
-                    }
+                    status = TakeHexDigit(c);
                 } else {
-                    return rtf_st_BadInputMode;
+                    return TRDRTFStatus::BadInputMode;
                 }
                 break;
         }
-        if (status != rtf_st_Ok) return status;
+        if (status != TRDRTFStatus::Ok) return status;
     }
+}
+
+// One digit of a hex pair (after \'); the second one completes the byte.
+TRDRTFStatus TRDRTFParser::TakeHexDigit(unsigned char c) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return TRDRTFStatus::BadHexDigit;
+    hexValue_ = hexValue_ * 16 + static_cast<unsigned>(digit);
+    if (--hexDigitsLeft_ > 0) return TRDRTFStatus::Ok;
+    const unsigned char value = static_cast<unsigned char>(hexValue_ & 0xFF);
+    hexDigitsLeft_ = 2;
+    hexValue_ = 0;
+    state_.InputMode = rtf_im_Normal;
+    if (skipCount_ > 0) {
+        --skipCount_;
+        return TRDRTFStatus::Ok;
+    }
+    return HandleChar(value);
 }
 
 // Body text without markup: the same as adding each byte with AddTextByte
 // (the table level is adjusted once, as nothing between the bytes can
 // change it), but the bytes that follow in the buffer are taken in one
 // step. Text in the ANSI code page is appended as it is.
-uint8_t TRDRTFReader::TakePlainText(unsigned char first) {
+TRDRTFStatus TRDRTFParser::TakePlainText(unsigned char first) {
     AdjustTableLevel(true);
     if ((pendingLead_ | pendingHigh_) != 0 || TextDecoder()) return TakeCodedText(first);
     // `first` is the last byte taken from the buffer (also when it was
     // pushed back and read again), so it starts the stretch appended.
     if (bufferPos_ == 0 || buffer_[bufferPos_ - 1] != first) {
         pendingText_.push_back(static_cast<char>(first));
-        return rtf_st_Ok;
+        return TRDRTFStatus::Ok;
     }
     const unsigned char* begin = buffer_ + bufferPos_;
     const unsigned char* end = buffer_ + bufferLen_;
     const unsigned char* p = SkipPlainText(begin, end);
     pendingText_.append(reinterpret_cast<const char*>(begin) - 1, static_cast<size_t>(p - begin) + 1);
-    if (p == begin) return rtf_st_Ok;
+    if (p == begin) return TRDRTFStatus::Ok;
     bufferPos_ += static_cast<size_t>(p - begin);
     lastChar_ = p[-1];
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // TakePlainText for text that is decoded byte by byte. A stretch of ASCII
 // bytes with no lead byte, surrogate or wide text pending is appended at
 // once: AddTextByte would append each byte as it is, since ASCII bytes pass
 // every code page unchanged and the table level is already adjusted.
-uint8_t TRDRTFReader::TakeCodedText(unsigned char first) {
-    uint8_t status = AddTextByte(first);
+TRDRTFStatus TRDRTFParser::TakeCodedText(unsigned char first) {
+    TRDRTFStatus status = AddTextByte(first);
     const unsigned char* begin = buffer_ + bufferPos_;
     const unsigned char* end = buffer_ + bufferLen_;
     const unsigned char* p = begin;
-    while (status == rtf_st_Ok && p < end && kPlainText.plain[*p]) {
+    while (status == TRDRTFStatus::Ok && p < end && kPlainText.plain[*p]) {
         if (*p < 0x80 && (pendingLead_ | pendingHigh_) == 0 && pendingWideText_.empty()) {
             const unsigned char* run = p;
             while (p < end && *p < 0x80 && kPlainText.plain[*p]) ++p;
@@ -368,46 +378,11 @@ uint8_t TRDRTFReader::TakeCodedText(unsigned char first) {
     return status;
 }
 
-uint8_t TRDRTFReader::ReadControl() {
-    if (AtEnd()) return rtf_st_EndAfterBackslash;
+TRDRTFStatus TRDRTFParser::ReadControl() {
+    if (AtEnd()) return TRDRTFStatus::EndAfterBackslash;
     unsigned char c = NextChar();
-    if (!IsLetter(c)) {
-        // A control symbol. As a fallback after \u it counts as one
-        // character; the apostrophe counts with its hex pair instead.
-        if (skipCount_ > 0 && c != '\'') {
-            --skipCount_;
-            return rtf_st_Ok;
-        }
-        // The no-break space and the non-breaking hyphen.
-        if ((c == '~' || c == '_') && !starSeen_) return AddTextSymbol(c == '~' ? 0xA0 : '-');
-        char symbol = static_cast<char>(c);
-        return Dispatch(std::string_view(&symbol, 1), 0, false);
-    }
-    // The word is taken from the input where it stands when a byte that is
-    // not a letter follows it there (the input outlives the dispatch).
-    // Otherwise a letter that is the last byte of the input ends the word
-    // and is read again as a character; reading past the end raises a
-    // failure.
-    std::string_view word;
-    if (bufferPos_ > 0 && buffer_[bufferPos_ - 1] == c) {  // c is the input's byte before bufferPos_
-        const unsigned char* const first = buffer_ + bufferPos_ - 1;
-        const unsigned char* const end = buffer_ + bufferLen_;
-        const unsigned char* after = first + 1;
-        while (after < end && IsLetter(*after)) ++after;
-        if (after < end) {
-            word = std::string_view(reinterpret_cast<const char*>(first), static_cast<size_t>(after - first));
-            bufferPos_ = static_cast<size_t>(after - buffer_);
-            c = NextChar();
-        }
-    }
-    if (word.empty()) {
-        keyword_.clear();
-        do {
-            keyword_.push_back(static_cast<char>(c));
-            c = NextChar();
-        } while (IsLetter(c) && !AtEnd());
-        word = keyword_;
-    }
+    if (!IsLetter(c)) return ReadControlSymbol(c);
+    const std::string_view word = ReadControlWord(c);
     bool negative = false;
     if (c == '-') {
         negative = true;
@@ -431,66 +406,112 @@ uint8_t TRDRTFReader::ReadControl() {
     if (c != ' ') PushBack();
     if (skipCount_ > 0) {
         --skipCount_;
-        return rtf_st_Ok;
+        return TRDRTFStatus::Ok;
     }
     return Dispatch(word, param, hasParam);
 }
 
-uint8_t TRDRTFReader::Dispatch(std::string_view keyword, int32_t p, bool hasParam) {
+// A backslash and a character that is not a letter.
+TRDRTFStatus TRDRTFParser::ReadControlSymbol(unsigned char c) {
+    // As a fallback after \u a control symbol counts as one character; the
+    // apostrophe counts with its hex pair instead.
+    if (skipCount_ > 0 && c != '\'') {
+        --skipCount_;
+        return TRDRTFStatus::Ok;
+    }
+    // The no-break space and the non-breaking hyphen.
+    if ((c == '~' || c == '_') && !starSeen_) return AddTextSymbol(c == '~' ? 0xA0 : '-');
+    const char symbol = static_cast<char>(c);
+    return Dispatch(std::string_view(&symbol, 1), 0, false);
+}
+
+// The letters of a control word, of which `c` is the first; `c` becomes
+// the character after them. The word is taken from the input where it
+// stands when a byte that is not a letter follows it there (the input
+// outlives the dispatch). Otherwise a letter that is the last byte of the
+// input ends the word and is read again as a character; reading past the
+// end raises a failure.
+std::string_view TRDRTFParser::ReadControlWord(unsigned char& c) {
+    if (bufferPos_ > 0 && buffer_[bufferPos_ - 1] == c) {  // c is the input's byte before bufferPos_
+        const unsigned char* const first = buffer_ + bufferPos_ - 1;
+        const unsigned char* const end = buffer_ + bufferLen_;
+        const unsigned char* after = first + 1;
+        while (after < end && IsLetter(*after)) ++after;
+        if (after < end) {
+            bufferPos_ = static_cast<size_t>(after - buffer_);
+            c = NextChar();
+            return std::string_view(reinterpret_cast<const char*>(first),
+                                    static_cast<size_t>(after - first));
+        }
+    }
+    keyword_.clear();
+    do {
+        keyword_.push_back(static_cast<char>(c));
+        c = NextChar();
+    } while (IsLetter(c) && !AtEnd());
+    return keyword_;
+}
+
+TRDRTFStatus TRDRTFParser::Dispatch(std::string_view keyword, int32_t p, bool hasParam) {
     const TRDRTFsymbol* sym = FindRtfKeyword(keyword);
     if (!sym) {
         if (starSeen_) {
             state_.Destination = destSkip;
             starSeen_ = false;
-            return rtf_st_Ok;
+            return TRDRTFStatus::Ok;
         }
         return DispatchUnknownWord(keyword);
     }
     starSeen_ = false;
     switch (sym->Kind) {
         case kwChar:
-            return HandleChar(sym->Code);
+            return HandleChar(sym->Char());
         case kwWideChar:
-            if (state_.Destination == destText && OnNewUnicodeText)
+            if (state_.Destination == destText && owner_.OnNewUnicodeText)
                 return AddWideChar(static_cast<char16_t>(sym->Default));
-            return HandleChar(sym->Code);
+            return HandleChar(sym->Char());
         case kwDestination:
-            if (sym->Code == 2) textDecoderStale_ = true;  // \fonttbl empties the font table
-            return ChangeDestination(sym->Code, p);
+            // \fonttbl empties the font table.
+            if (sym->Destination() == TRDRTFDestinationCode::FontTable) textDecoderStale_ = true;
+            return ChangeDestination(sym->Destination(), p);
         case kwProperty: {
             if (sym->UseDefault || !hasParam) p = sym->Default;
             if (state_.Destination == destText && sym->Affects == rtf_af_Char) {
-                uint8_t status = Flush(false, true);
-                if (status != rtf_st_Ok) return status;
+                TRDRTFStatus status = Flush(false, true);
+                if (status != TRDRTFStatus::Ok) return status;
             }
-            return ApplyProperty(sym->Code, p);
+            return ApplyProperty(sym->Property(), p);
         }
         case kwSpecial:
-            if (state_.Destination == destSkip && sym->Code != 0) return rtf_st_Ok;
-            switch (sym->Code) {
-                case 0:
-                    state_.InputMode = rtf_im_Binary;
-                    binaryRemaining_ = lastParam_;
-                    return rtf_st_Ok;
-                case 1:
-                    state_.InputMode = rtf_im_Hex;
-                    return rtf_st_Ok;
-                case 2:
-                    starSeen_ = true;
-                    return rtf_st_Ok;
-                default:
-                    return rtf_st_BadKeyword;
-            }
+            return DispatchSpecial(sym->Special());
     }
-    return rtf_st_BadKeyword;
+    return TRDRTFStatus::BadKeyword;
+}
+
+TRDRTFStatus TRDRTFParser::DispatchSpecial(TRDRTFSpecialCode code) {
+    // Skipped text is still read: binary data must be stepped over whole.
+    if (state_.Destination == destSkip && code != TRDRTFSpecialCode::Binary) return TRDRTFStatus::Ok;
+    switch (code) {
+        case TRDRTFSpecialCode::Binary:
+            state_.InputMode = rtf_im_Binary;
+            binaryRemaining_ = lastParam_;
+            return TRDRTFStatus::Ok;
+        case TRDRTFSpecialCode::HexByte:
+            state_.InputMode = rtf_im_Hex;
+            return TRDRTFStatus::Ok;
+        case TRDRTFSpecialCode::Ignorable:
+            starSeen_ = true;
+            return TRDRTFStatus::Ok;
+    }
+    return TRDRTFStatus::BadKeyword;
 }
 
 // A control word outside the table (or an unknown control symbol such as
 // the optional hyphen, which is one byte long): the document code pages
 // mean something, every other one is ignored.
-uint8_t TRDRTFReader::DispatchUnknownWord(std::string_view word) {
-    if (word.size() < 2 || word.size() > 3 || (word[0] != 'm' && word[0] != 'p')) return rtf_st_Ok;
-    if (state_.Destination == destSkip) return rtf_st_Ok;
+TRDRTFStatus TRDRTFParser::DispatchUnknownWord(std::string_view word) {
+    if (word.size() < 2 || word.size() > 3 || (word[0] != 'm' && word[0] != 'p')) return TRDRTFStatus::Ok;
+    if (state_.Destination == destSkip) return TRDRTFStatus::Ok;
     if (word == "mac")
         codePage_ = 10000;
     else if (word == "pc")
@@ -498,19 +519,19 @@ uint8_t TRDRTFReader::DispatchUnknownWord(std::string_view word) {
     else if (word == "pca")
         codePage_ = 850;
     else
-        return rtf_st_Ok;
+        return TRDRTFStatus::Ok;
     textDecoderStale_ = true;
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
-uint8_t TRDRTFReader::OpenGroup() {
-    if (depth_ >= kMaxGroupDepth) return rtf_st_NoState;
+TRDRTFStatus TRDRTFParser::OpenGroup() {
+    if (depth_ >= TRDRTFReader::kMaxGroupDepth) return TRDRTFStatus::NoState;
     try {
         size_t slot = static_cast<size_t>(depth_);
         if (savedStates_.size() <= slot) savedStates_.emplace_back();
         savedStates_[slot].Assign(state_);
     } catch (const std::bad_alloc&) {
-        return rtf_st_NoState;
+        return TRDRTFStatus::NoState;
     }
     state_.InputMode = rtf_im_Normal;
     ++depth_;
@@ -518,11 +539,11 @@ uint8_t TRDRTFReader::OpenGroup() {
         AppendStyleSheetEntry();
         state_.Destination = destStyleSheetEntry;
     }
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
-uint8_t TRDRTFReader::CloseGroup() {
-    if (depth_ <= 0) return rtf_st_UnmatchedClose;
+TRDRTFStatus TRDRTFParser::CloseGroup() {
+    if (depth_ <= 0) return TRDRTFStatus::UnmatchedClose;
     const TRDRTFReaderState& saved = savedStates_[static_cast<size_t>(depth_ - 1)];
     TRDRTFDestination current = state_.Destination;
     if (current == destStyleSheetEntry && saved.Destination == destStyleSheet && !styleSheet_.empty()) {
@@ -530,18 +551,18 @@ uint8_t TRDRTFReader::CloseGroup() {
         styleSheet_.back().CharProps.Assign(state_.CharProps);
     }
     if (current == destText) {
-        uint8_t status = Flush(false, false);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = Flush(false, false);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     if (current != saved.Destination) {
-        uint8_t status = EndDestination(current);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = EndDestination(current);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     // A font entry's group has ended: its name is complete.
     if (current == destFontTable && saved.Destination == destFontTable) fontNameDone_ = true;
     if (state_.HeaderFooter != saved.HeaderFooter && state_.HeaderFooter != rtf_hf_MainText &&
-        OnHeaderFooter)
-        OnHeaderFooter(*this, state_.HeaderFooter, false);
+        owner_.OnHeaderFooter)
+        owner_.OnHeaderFooter(owner_, state_.HeaderFooter, false);
     const int32_t innerFont = state_.CharProps.FontIndex;
     const int32_t innerFontNumber = state_.CharProps.FontNumber;
     state_.Assign(saved);
@@ -553,128 +574,137 @@ uint8_t TRDRTFReader::CloseGroup() {
         numberingMarker_.reset();
     }
     --depth_;
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
 // Characters and text runs
 
-TRDRTFListLevel97* TRDRTFReader::LastListLevel() {
+TRDRTFListLevel97* TRDRTFParser::LastListLevel() {
     if (listTable_.empty() || listTable_.back().Levels.empty()) return nullptr;
     return &listTable_.back().Levels.back();
 }
 
-uint8_t TRDRTFReader::HandleChar(unsigned char c) {
+TRDRTFStatus TRDRTFParser::HandleChar(unsigned char c) {
+    const char ch = static_cast<char>(c);
     switch (state_.Destination) {
         case destText:
-            if (c == 10 || c == 13) {
-                NotifyMarkerUpdate();
-                uint8_t status = AddChar(c, true, true);
-                if (status != rtf_st_Ok) return status;
-                NotifyMarkerUpdate();
-                return rtf_st_Ok;
-            }
-            if (c == 0 || ((pendingLead_ | pendingHigh_) == 0 && (c < 0x80 || !TextDecoder())))
-                return AddChar(c, true, true);
-            return AddTextByte(c);
+            return HandleTextChar(c);
         case destFontTable:
-            if (c == ';') {
-                fontNameDone_ = !fonts_.empty();
-                return rtf_st_Ok;
-            }
-            // White space before the first entry and between entries lays
-            // the table out; it is no part of a name.
-            if ((c == ' ' || c == '\t') && (fonts_.empty() || fontNameDone_)) return rtf_st_Ok;
-            if (fonts_.empty()) throw ReadFailure("font name before the first font");
-            fonts_.back().Name.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            return HandleFontTableChar(c);
         case destColorTable:
             if (c == ';') colors_.push_back(kRtfDefaultColor);
-            return rtf_st_Ok;
+            return TRDRTFStatus::Ok;
         case destStyleSheetEntry:
-            if (c != ';' && !styleSheet_.empty()) styleSheet_.back().Name.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            if (c != ';' && !styleSheet_.empty()) styleSheet_.back().Name.push_back(ch);
+            return TRDRTFStatus::Ok;
         case destFieldInstruction:
-            state_.FieldInstruction.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            state_.FieldInstruction.push_back(ch);
+            return TRDRTFStatus::Ok;
         case destNumberingTextAfter:
             // Bounded, as every open group copies the paragraph's marker.
-            if (numberingMarker_ && numberingMarker_->TextAfter.size() < kMaxMarkerText)
-                numberingMarker_->TextAfter.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            if (numberingMarker_ && numberingMarker_->TextAfter.size() < TRDRTFReader::kMaxMarkerText)
+                numberingMarker_->TextAfter.push_back(ch);
+            return TRDRTFStatus::Ok;
         case destNumberingTextBefore:
-            if (numberingMarker_ && numberingMarker_->TextBefore.size() < kMaxMarkerText)
-                numberingMarker_->TextBefore.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            if (numberingMarker_ && numberingMarker_->TextBefore.size() < TRDRTFReader::kMaxMarkerText)
+                numberingMarker_->TextBefore.push_back(ch);
+            return TRDRTFStatus::Ok;
         case destListName:
-            if (!listTable_.empty()) listTable_.back().Name.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            if (!listTable_.empty()) listTable_.back().Name.push_back(ch);
+            return TRDRTFStatus::Ok;
         case destLevelText:
             if (TRDRTFListLevel97* level = LastListLevel()) {
-                char ch = static_cast<char>(c);
                 level->LevelText.push_back(ch);
-                if (!level->LevelTextW.empty()) level->LevelTextW += AnsiToWide(std::string_view(&ch, 1), codePage_);
+                if (!level->LevelTextW.empty())
+                    level->LevelTextW += AnsiToWide(std::string_view(&ch, 1), codePage_);
             }
-            return rtf_st_Ok;
+            return TRDRTFStatus::Ok;
         case destLevelNumbers:
-            if (TRDRTFListLevel97* level = LastListLevel()) level->LevelNumbers.push_back(static_cast<char>(c));
-            return rtf_st_Ok;
+            if (TRDRTFListLevel97* level = LastListLevel()) level->LevelNumbers.push_back(ch);
+            return TRDRTFStatus::Ok;
         default:
             // destPicture without a picture consumer, and every destination
             // whose characters go nowhere.
-            return rtf_st_Ok;
+            return TRDRTFStatus::Ok;
     }
 }
 
-uint8_t TRDRTFReader::AddChar(unsigned char c, bool closeTables, bool adjustTables) {
+TRDRTFStatus TRDRTFParser::HandleTextChar(unsigned char c) {
+    if (c == 10 || c == 13) {
+        NotifyMarkerUpdate();
+        TRDRTFStatus status = AddChar(c, true, true);
+        if (status != TRDRTFStatus::Ok) return status;
+        NotifyMarkerUpdate();
+        return TRDRTFStatus::Ok;
+    }
+    if (c == 0 || ((pendingLead_ | pendingHigh_) == 0 && (c < 0x80 || !TextDecoder())))
+        return AddChar(c, true, true);
+    return AddTextByte(c);
+}
+
+TRDRTFStatus TRDRTFParser::HandleFontTableChar(unsigned char c) {
+    if (c == ';') {
+        fontNameDone_ = !fonts_.empty();
+        return TRDRTFStatus::Ok;
+    }
+    // White space before the first entry and between entries lays the
+    // table out; it is no part of a name.
+    if ((c == ' ' || c == '\t') && (fonts_.empty() || fontNameDone_)) return TRDRTFStatus::Ok;
+    if (fonts_.empty()) throw ReadFailure("font name before the first font");
+    fonts_.back().Name.push_back(static_cast<char>(c));
+    return TRDRTFStatus::Ok;
+}
+
+TRDRTFStatus TRDRTFParser::AddChar(unsigned char c, bool closeTables, bool adjustTables) {
     if (adjustTables) AdjustTableLevel(closeTables);
     if (c == 0 || c == 10 || c == 13) {
         if ((pendingLead_ | pendingHigh_) != 0) {
-            uint8_t status = ResolvePendingText();
-            if (status != rtf_st_Ok) return status;
+            TRDRTFStatus status = ResolvePendingText();
+            if (status != TRDRTFStatus::Ok) return status;
         }
         TRDRTFPosition n = c == 10 ? rtf_ts_NewPara : c == 13 ? rtf_ts_NewLine : rtf_ts_ContinuePara;
-        uint8_t status = Emit(n);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = Emit(n);
+        if (status != TRDRTFStatus::Ok) return status;
         pendingPosition_ = n;
-        return rtf_st_Ok;
+        return TRDRTFStatus::Ok;
     }
     if (!pendingWideText_.empty()) {
-        uint8_t status = AddChar(0, false, false);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddChar(0, false, false);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     pendingText_.push_back(static_cast<char>(c));
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
-uint8_t TRDRTFReader::AddWideChar(char16_t c) {
+TRDRTFStatus TRDRTFParser::AddWideChar(char16_t c) {
     AdjustTableLevel(true);
     if (!pendingText_.empty()) {
-        uint8_t status = AddChar(0, false, false);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddChar(0, false, false);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     if (c != 0) pendingWideText_.push_back(c);
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // A byte of body text (neither 0 nor a line end), in the code page of the
 // current font.
-uint8_t TRDRTFReader::AddTextByte(unsigned char c) {
+TRDRTFStatus TRDRTFParser::AddTextByte(unsigned char c) {
     AdjustTableLevel(true);
     if (pendingHigh_ != 0) {
         pendingHigh_ = 0;
-        uint8_t status = AddCodePoint(kReplacementCharacter);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddCodePoint(kReplacementCharacter);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     if (pendingLead_ != 0) {
         const unsigned char lead = pendingLead_;
         pendingLead_ = 0;
         const char16_t ch = leadDecoder_->Pair(lead, c);
         if (ch != kReplacementCharacter) return AddCodePoint(ch);
-        uint8_t status = AddCodePoint(kReplacementCharacter);
+        TRDRTFStatus status = AddCodePoint(kReplacementCharacter);
         // A non-ASCII byte after a lead byte is taken with it as one bad
         // character; an ASCII one is read again on its own.
-        if (status != rtf_st_Ok || c >= 0x80) return status;
+        if (status != TRDRTFStatus::Ok || c >= 0x80) return status;
     }
     if (c < 0x80) return AddChar(c, false, false);
     const CodePageDecoder* decoder = TextDecoder();
@@ -682,22 +712,22 @@ uint8_t TRDRTFReader::AddTextByte(unsigned char c) {
     if (decoder->lead[c]) {
         pendingLead_ = c;
         leadDecoder_ = decoder;
-        return rtf_st_Ok;
+        return TRDRTFStatus::Ok;
     }
     return AddCodePoint(decoder->single[c]);
 }
 
 // \~ and \_: a character in body text, a byte elsewhere.
-uint8_t TRDRTFReader::AddTextSymbol(char32_t codePoint) {
+TRDRTFStatus TRDRTFParser::AddTextSymbol(char32_t codePoint) {
     if (state_.Destination != destText) return HandleChar(static_cast<unsigned char>(codePoint));
     AdjustTableLevel(true);
-    uint8_t status = ResolvePendingText();
-    if (status != rtf_st_Ok) return status;
+    TRDRTFStatus status = ResolvePendingText();
+    if (status != TRDRTFStatus::Ok) return status;
     return AddCodePoint(codePoint);
 }
 
 // The character of a \u escape in body text (the table level is adjusted).
-uint8_t TRDRTFReader::AddUnicodeEscape(int32_t p) {
+TRDRTFStatus TRDRTFParser::AddUnicodeEscape(int32_t p) {
     char32_t cp = kReplacementCharacter;
     if (p < 0 && p >= -32768)
         cp = static_cast<char32_t>(p + 65536);
@@ -705,59 +735,59 @@ uint8_t TRDRTFReader::AddUnicodeEscape(int32_t p) {
         cp = static_cast<char32_t>(p);
     if (pendingLead_ != 0) {
         pendingLead_ = 0;
-        uint8_t status = AddCodePoint(kReplacementCharacter);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddCodePoint(kReplacementCharacter);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     if (pendingHigh_ != 0) {
         const char32_t high = pendingHigh_;
         pendingHigh_ = 0;
         if (IsLowSurrogate(cp)) return AddCodePoint(CombineSurrogates(high, cp));
-        uint8_t status = AddCodePoint(kReplacementCharacter);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddCodePoint(kReplacementCharacter);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     if (IsHighSurrogate(cp)) {
         pendingHigh_ = static_cast<char16_t>(cp);
-        return rtf_st_Ok;
+        return TRDRTFStatus::Ok;
     }
     if (IsLowSurrogate(cp)) cp = kReplacementCharacter;
     return AddCodePoint(cp);
 }
 
 // One character of body text: its ANSI byte, or what UnmappableChar writes.
-uint8_t TRDRTFReader::AddCodePoint(char32_t codePoint) {
+TRDRTFStatus TRDRTFParser::AddCodePoint(char32_t codePoint) {
     const int byte = AnsiByteOf(codePoint);
-    if (byte == 0) return rtf_st_Ok;
+    if (byte == 0) return TRDRTFStatus::Ok;
     if (byte == 10 || byte == 13) return HandleChar(static_cast<unsigned char>(byte));
     if (byte > 0) return AddChar(static_cast<unsigned char>(byte), false, false);
     unmappable_.clear();
-    if (UnmappableChar)
-        UnmappableChar(codePoint, unmappable_);
+    if (owner_.UnmappableChar)
+        owner_.UnmappableChar(codePoint, unmappable_);
     else
-        unmappable_ = "?";
+        unmappable_.push_back('?');
     if (!pendingWideText_.empty()) {
-        uint8_t status = AddChar(0, false, false);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddChar(0, false, false);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     pendingText_ += unmappable_;
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // A lead byte or a high surrogate that nothing completed becomes U+FFFD.
-uint8_t TRDRTFReader::ResolvePendingText() {
+TRDRTFStatus TRDRTFParser::ResolvePendingText() {
     if (pendingLead_ != 0) {
         pendingLead_ = 0;
-        uint8_t status = AddCodePoint(kReplacementCharacter);
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = AddCodePoint(kReplacementCharacter);
+        if (status != TRDRTFStatus::Ok) return status;
     }
     if (pendingHigh_ != 0) {
         pendingHigh_ = 0;
         return AddCodePoint(kReplacementCharacter);
     }
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // The code page of body text in the current font.
-int32_t TRDRTFReader::TextCodePage() const {
+int32_t TRDRTFParser::TextCodePage() const {
     const int32_t document = codePage_ == 0 ? kAnsiCodePage : codePage_;
     if (fonts_.empty()) {
         const int32_t codePage = EswordFontCodePage(state_.CharProps.FontNumber);
@@ -783,7 +813,7 @@ int32_t TRDRTFReader::TextCodePage() const {
     }
 }
 
-void TRDRTFReader::RefreshTextDecoder() {
+void TRDRTFParser::RefreshTextDecoder() {
     textDecoderStale_ = false;
     const int32_t codePage = TextCodePage();
     if (codePage != textDecoderPage_) {
@@ -792,40 +822,40 @@ void TRDRTFReader::RefreshTextDecoder() {
     }
 }
 
-uint8_t TRDRTFReader::Emit(TRDRTFPosition& n) {
+TRDRTFStatus TRDRTFParser::Emit(TRDRTFPosition& n) {
     if (!forceEmit_ && pendingText_.empty() && pendingWideText_.empty()) {
-        if (pendingPosition_ == rtf_ts_ContinuePara) return rtf_st_Ok;
+        if (pendingPosition_ == rtf_ts_ContinuePara) return TRDRTFStatus::Ok;
         if (n == rtf_ts_ContinuePara) {
             n = pendingPosition_;  // a neutral flush keeps the pending position
-            return rtf_st_Ok;
+            return TRDRTFStatus::Ok;
         }
     }
     try {
-        if (OnNewUnicodeText && !pendingWideText_.empty())
-            OnNewUnicodeText(*this, pendingWideText_, pendingPosition_);
-        else if (OnNewText)
-            OnNewText(*this, pendingText_, pendingPosition_);
+        if (owner_.OnNewUnicodeText && !pendingWideText_.empty())
+            owner_.OnNewUnicodeText(owner_, pendingWideText_, pendingPosition_);
+        else if (owner_.OnNewText)
+            owner_.OnNewText(owner_, pendingText_, pendingPosition_);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        return rtf_st_HandlerException;
+        return TRDRTFStatus::HandlerException;
     }
     pendingText_.clear();
     pendingWideText_.clear();
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
 // Tables and markers
 
-void TRDRTFReader::AdjustTableLevelTo(bool closeTables) {
+void TRDRTFParser::AdjustTableLevelTo(bool closeTables) {
     const TRDRTFParaProperties& para = state_.ParaProps;
     if (para.Positioned) return;
     int32_t target = 0;
     if (para.InTable) {
         target = para.NestingLevel;
         if (target < 0) target = 0;
-        if (target > kMaxTableLevel) target = kMaxTableLevel;
+        if (target > TRDRTFReader::kMaxTableLevel) target = TRDRTFReader::kMaxTableLevel;
     }
     while (tableLevel_ < target) {
         TableEvent(rdf_tbl_TableStart);
@@ -839,13 +869,13 @@ void TRDRTFReader::AdjustTableLevelTo(bool closeTables) {
     }
 }
 
-void TRDRTFReader::TableEvent(TRDRTFTableEventKind kind) {
+void TRDRTFParser::TableEvent(TRDRTFTableEventKind kind) {
     NotifyMarkerUpdate();
-    if (OnTable) OnTable(*this, kind);
+    if (owner_.OnTable) owner_.OnTable(owner_, kind);
 }
 
-void TRDRTFReader::NotifyMarkerUpdate() {
-    if (!OnUpdateMarker || !state_.ParaProps.Marker) return;
+void TRDRTFParser::NotifyMarkerUpdate() {
+    if (!owner_.OnUpdateMarker || !state_.ParaProps.Marker) return;
     TRDRTFMarkerProperties& marker = *state_.ParaProps.Marker;
     const TRDRTFCharProperties& chars = state_.CharProps;
     if (!(marker.ExplicitFlags & rtf_mef_Color)) marker.Color = chars.Color;
@@ -853,286 +883,86 @@ void TRDRTFReader::NotifyMarkerUpdate() {
     if (!(marker.ExplicitFlags & rtf_mef_Size)) marker.FontSize = chars.Size;
     constexpr uint8_t kTaken = rtf_fs_Bold | rtf_fs_Italic | rtf_fs_StrikeOut;
     marker.FontStyle = static_cast<uint8_t>((marker.FontStyle & ~kTaken) | (chars.Style & kTaken));
-    OnUpdateMarker(*this);
+    owner_.OnUpdateMarker(owner_);
 }
 
 // ---------------------------------------------------------------------------
-// Destinations
+// End of input
 
-uint8_t TRDRTFReader::ChangeDestination(uint8_t request, int32_t param) {
-    TRDRTFDestination& dest = state_.Destination;
-    if (dest == destSkip) return rtf_st_Ok;
-    switch (request) {
-        case 0:  // pict: without a picture consumer the data goes nowhere
-            dest = destPicture;
-            break;
-        case 1:
-            dest = destSkip;
-            break;
-        case 2:
-            fonts_.clear();
-            fontIndex_.Clear();
-            dest = destFontTable;
-            break;
-        case 3:
-            styleSheet_.clear();
-            styleIndex_.Clear();
-            dest = destStyleSheet;
-            break;
-        case 4:
-            colors_.clear();
-            colors_.push_back(kRtfDefaultColor);
-            dest = destColorTable;
-            break;
-        case 5:
-        case 6:
-        case 7:
-            if (!styleSheet_.empty()) {
-                styleSheet_.back().Number = param;
-                styleSheet_.back().Kind = request == 5 ? 1 : request == 6 ? 0 : 2;
-            }
-            dest = destStyleSheetEntry;
-            break;
-        case 8: {
-            uint8_t status = Flush(true, true);
-            dest = destField;
-            return status;
-        }
-        case 9:
-            if (dest == destField) {
-                state_.FieldInstruction.clear();
-                state_.FieldResultDone = false;
-                dest = destFieldInstruction;
-            }
-            break;
-        case 10:
-        case 11:
-            dest = destText;
-            break;
-        case 12:
-        case 13:
-            state_.HeaderFooter = request == 12 ? rtf_hf_Header : rtf_hf_Footer;
-            if (OnHeaderFooter)
-                OnHeaderFooter(*this, state_.HeaderFooter, true);
-            else
-                dest = destSkip;
-            break;
-        case 14:
-        case 15:
-            if (dest == destNumbering)
-                dest = request == 14 ? destNumberingTextAfter : destNumberingTextBefore;
-            else
-                dest = destSkip;
-            break;
-        case 16:
-            numberingMarker_ = std::make_unique<TRDRTFMarkerProperties>();
-            dest = destNumbering;
-            break;
-        case 17:
-            sectionLevel_ = param;
-            dest = destSectionNumbering;
-            break;
-        case 18:
-            listTable_.clear();
-            listIndex_.Clear();
-            dest = destListTable;
-            break;
-        case 19:
-            if (dest == destListTable) {
-                AppendList();
-                dest = destList;
-            } else {
-                dest = destSkip;
-            }
-            break;
-        case 20:
-            if (dest == destList) dest = destListName;
-            break;
-        case 21:
-            if (dest == destList && !listTable_.empty()) {
-                listTable_.back().Levels.emplace_back();
-                dest = destListLevel;
-            } else {
-                dest = destSkip;
-            }
-            break;
-        case 22:
-        case 23:
-            if (dest == destListLevel)
-                dest = request == 22 ? destLevelText : destLevelNumbers;
-            else
-                dest = destSkip;
-            break;
-        case 24:
-            listOverrides_.clear();
-            overrideIndex_.Clear();
-            dest = destListOverrideTable;
-            break;
-        case 25:
-            if (dest == destListOverrideTable) {
-                AppendOverride();
-                dest = destListOverride;
-            } else {
-                dest = destSkip;
-            }
-            break;
-        case 26:
-            if (dest == destListOverride && !listOverrides_.empty()) {
-                listOverrides_.back().Levels.emplace_back();
-                dest = destListOverrideLevel;
-            } else {
-                dest = destSkip;
-            }
-            break;
-        default:
-            dest = destSkip;
-            break;
-    }
-    return rtf_st_Ok;
-}
-
-uint8_t TRDRTFReader::EndDestination(TRDRTFDestination dest) {
-    switch (dest) {
-        case destPicture:
-            // No picture is collected without a picture consumer.
-            return Flush(false, true);
-        case destField:
-            state_.FieldInstruction.clear();
-            state_.FieldResultDone = false;
-            return rtf_st_Ok;
-        case destFieldInstruction:
-            return EvaluateFieldInstruction();
-        case destLevelText:
-            if (TRDRTFListLevel97* level = LastListLevel()) {
-                // The first byte (or code unit) is the RTF length prefix.
-                if (!level->LevelText.empty()) {
-                    size_t keep = 1 + static_cast<unsigned char>(level->LevelText[0]);
-                    if (level->LevelText.size() > keep) level->LevelText.resize(keep);
-                }
-                if (!level->LevelTextW.empty()) {
-                    size_t keep = 1 + static_cast<size_t>(level->LevelTextW[0]);
-                    if (level->LevelTextW.size() > keep) level->LevelTextW.resize(keep);
-                }
-            }
-            return rtf_st_Ok;
-        case destLevelNumbers:
-            if (TRDRTFListLevel97* level = LastListLevel()) {
-                if (!level->LevelNumbers.empty()) {
-                    size_t keep = 1 + static_cast<unsigned char>(level->LevelNumbers[0]);
-                    if (level->LevelNumbers.size() > keep) level->LevelNumbers.resize(keep);
-                }
-            }
-            return rtf_st_Ok;
-        default:
-            return rtf_st_Ok;
-    }
-}
-
-uint8_t TRDRTFReader::EvaluateFieldInstruction() {
-    std::string_view text = TrimBlanks(state_.FieldInstruction);
-    if (text.substr(0, 6) != "SYMBOL") return rtf_st_Ok;  // HYPERLINK and others stay for the consumer
-    std::string_view rest = text.size() > 7 ? text.substr(7) : std::string_view();
-    std::string_view word = rest.substr(0, rest.find(' '));
-    int32_t code = ParseDecimal(word);
-    size_t f = rest.find("\\f");
-    size_t s = rest.find("\\s");
-    if (f == std::string_view::npos || s == std::string_view::npos) return rtf_st_Ok;
-    // "\f", one character, then the font name in double quotes.
-    if (f + 3 >= rest.size() || rest[f + 3] != '"') return rtf_st_Ok;
-    size_t nameEnd = rest.find('"', f + 4);
-    if (nameEnd == std::string_view::npos) return rtf_st_Ok;
-    std::string_view fontName = rest.substr(f + 4, nameEnd - (f + 4));
-    // "\s", one character, then the size up to the next space or the end.
-    if (s + 3 > rest.size()) return rtf_st_Ok;
-    std::string_view sizeText = rest.substr(s + 3);
-    sizeText = sizeText.substr(0, sizeText.find(' '));
-    int32_t size = ParseDecimal(sizeText);
-
-    TRDRTFCharProperties& chars = state_.CharProps;
-    int32_t oldSize = chars.Size;
-    chars.Size = size;
-    chars.FontNameOverride.assign(fontName);
-    uint8_t status = AddChar(static_cast<unsigned char>(code & 0xFF), false, false);
-    if (status == rtf_st_Ok) status = AddChar(0, false, false);
-    chars.Size = oldSize;
-    chars.FontNameOverride.clear();
-    return status;
-}
-
-uint8_t TRDRTFReader::FinishInput() {
+TRDRTFStatus TRDRTFParser::FinishInput() {
     NotifyMarkerUpdate();
     while (tableLevel_ > 0) {
         TableEvent(rdf_tbl_TableEnd);
         --tableLevel_;
     }
     if (!colors_.empty()) colors_.pop_back();
-    if (depth_ > 0) return rtf_st_UnclosedGroup;
+    if (depth_ > 0) return TRDRTFStatus::UnclosedGroup;
     if ((pendingLead_ | pendingHigh_) != 0) {
-        uint8_t status = ResolvePendingText();
-        if (status != rtf_st_Ok) return status;
+        TRDRTFStatus status = ResolvePendingText();
+        if (status != TRDRTFStatus::Ok) return status;
     }
     // The tables are closed: the last run follows them without reopening one.
     if (!pendingText_.empty()) return Flush(true, false);
-    return rtf_st_Ok;
+    return TRDRTFStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
 // Look-ups and conversions
 
-int32_t TRDRTFReader::FirstFontIndex(int32_t number) const {
+int32_t TRDRTFParser::FirstFontIndex(int32_t number) const {
     return fontIndex_.Find(number, static_cast<int32_t>(fonts_.size()), fonts_.empty() ? 0 : fonts_.back().Number);
 }
 
-int32_t TRDRTFReader::FontIndexOf(int32_t number, int32_t defaultNumber) const {
+int32_t TRDRTFParser::FontIndexOf(int32_t number, int32_t defaultNumber) const {
     int32_t index = FirstFontIndex(number);
     if (index < 0 && number != defaultNumber) index = FirstFontIndex(defaultNumber);
     return index < 0 ? 0 : index;
 }
 
-int32_t TRDRTFReader::StyleIndexOf(int32_t number) const {
+int32_t TRDRTFParser::StyleIndexOf(int32_t number) const {
     return styleIndex_.Find(number, static_cast<int32_t>(styleSheet_.size()),
                             styleSheet_.empty() ? 0 : styleSheet_.back().Number);
 }
 
-int32_t TRDRTFReader::ListIndexOf(int32_t listId) const {
+int32_t TRDRTFParser::ListIndexOf(int32_t listId) const {
     return listIndex_.Find(listId, static_cast<int32_t>(listTable_.size()),
                            listTable_.empty() ? 0 : listTable_.back().ListId);
 }
 
-int32_t TRDRTFReader::OverrideIndexOf(int32_t number) const {
+int32_t TRDRTFParser::OverrideIndexOf(int32_t number) const {
     return overrideIndex_.Find(number, static_cast<int32_t>(listOverrides_.size()),
                                listOverrides_.empty() ? 0 : listOverrides_.back().Number);
 }
 
-void TRDRTFReader::AppendFont(int32_t number) {
+void TRDRTFParser::AppendFont(int32_t number) {
     // A font's number never changes, so it is indexed at once.
     fontIndex_.Settle(number, static_cast<int32_t>(fonts_.size()));
     fonts_.emplace_back().Number = number;
     fontNameDone_ = false;
 }
 
-void TRDRTFReader::AppendStyleSheetEntry() {
+void TRDRTFParser::AppendStyleSheetEntry() {
     if (!styleSheet_.empty())
         styleIndex_.Settle(styleSheet_.back().Number, static_cast<int32_t>(styleSheet_.size() - 1));
     TRDRTFStyleSheetEntry& entry = styleSheet_.emplace_back();
-    entry.Kind = 1;
+    entry.Kind = rtf_sk_Paragraph;
     entry.Number = 0;
     entry.Next = static_cast<int32_t>(styleSheet_.size() - 1);
 }
 
-void TRDRTFReader::AppendList() {
+void TRDRTFParser::AppendList() {
     if (!listTable_.empty())
         listIndex_.Settle(listTable_.back().ListId, static_cast<int32_t>(listTable_.size() - 1));
     listTable_.emplace_back();
 }
 
-void TRDRTFReader::AppendOverride() {
+void TRDRTFParser::AppendOverride() {
     if (!listOverrides_.empty())
         overrideIndex_.Settle(listOverrides_.back().Number, static_cast<int32_t>(listOverrides_.size() - 1));
     listOverrides_.emplace_back();
 }
 
-std::u16string TRDRTFReader::AnsiToWide(std::string_view text, int32_t codePage) const {
+std::u16string TRDRTFParser::AnsiToWide(std::string_view text, int32_t codePage) const {
     if (text.empty()) return {};
     std::u16string wide = CodePageToUtf16(text, codePage);
     if (wide.empty() && codePage != 0) wide = CodePageToUtf16(text, 0);
@@ -1140,7 +970,7 @@ std::u16string TRDRTFReader::AnsiToWide(std::string_view text, int32_t codePage)
     return wide;
 }
 
-std::string TRDRTFReader::WideToAnsi(std::u16string_view text) const {
+std::string TRDRTFParser::WideToAnsi(std::u16string_view text) const {
     if (text.empty()) return {};
     std::string bytes = Utf16ToCodePage(text, codePage_);
     if (bytes.empty() && codePage_ != 0) bytes = Utf16ToCodePage(text, 0);

@@ -38,9 +38,9 @@
 //       body text. When unassigned, header and footer groups are skipped.
 //
 // An exception thrown by OnNewText or OnNewUnicodeText ends reading with
-// status 11; one thrown by any other event ends it with status 9. Pictures
-// are not decoded: picture groups are skipped, and INCLUDEPICTURE fields
-// are ignored.
+// TRDRTFStatus::HandlerException; one thrown by any other event ends it
+// with TRDRTFStatus::Exception. Pictures are not decoded: picture groups
+// are skipped, and INCLUDEPICTURE fields are ignored.
 //
 // Body text. Every character of the body reaches OnNewText as what it is:
 // a character that the ANSI code page has as its byte, any other through
@@ -78,15 +78,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/code_page.h"
 #include "richtext/rtf_declarations.h"
-#include "richtext/rtf_keywords.h"
 #include "richtext/rtf_properties.h"
 
 namespace tovra {
+
+class TRDRTFParser;
 
 enum TRDRTFPosition : uint8_t {
     rtf_ts_ContinuePara = 0,
@@ -145,28 +144,34 @@ enum TRDRTFInputMode : uint8_t {
     rtf_im_Hex = 2,
 };
 
-// Status values of ReadStream. Every value other than rtf_st_Ok ended
-// reading at once; what was reported before stays reported.
-enum TRDRTFStatus : uint8_t {
-    rtf_st_Ok = 0,
-    rtf_st_UnmatchedClose = 1,    // "}" with no open group
-    rtf_st_NoState = 2,           // no state for a new group (nesting too deep)
-    rtf_st_UnclosedGroup = 3,     // the input ended inside a group
-    rtf_st_BadHexDigit = 4,       // a non-hex character after \'
-    rtf_st_BadKeyword = 5,        // a keyword record or code the reader does not know
-    rtf_st_BadInputMode = 6,
-    rtf_st_EndAfterBackslash = 7,
-    rtf_st_Exception = 9,         // input ended inside a control word, parameter
-                                  // out of range, font-table text before \f,
-                                  // bad SYMBOL field, other run-time error
-    rtf_st_Picture = 10,
-    rtf_st_HandlerException = 11, // OnNewText / OnNewUnicodeText threw
+// Which border the border keywords address.
+enum class TRDRTFBorderTarget : uint8_t {
+    Paragraph = 0,
+    Row = 1,   // the table row's (after trbrdrl ... trbrdrb)
+    Cell = 2,  // the current cell's (after clbrdrl ... clbrdrb)
+};
+
+// The result of ReadStream. Every value other than Ok ended reading at
+// once; what was reported before stays reported.
+enum class TRDRTFStatus : uint8_t {
+    Ok = 0,
+    UnmatchedClose = 1,     // "}" with no open group
+    NoState = 2,            // no state for a new group (nesting too deep)
+    UnclosedGroup = 3,      // the input ended inside a group
+    BadHexDigit = 4,        // a non-hex character after \'
+    BadKeyword = 5,         // a keyword record or code the reader does not know
+    BadInputMode = 6,       // an input mode the reader does not know
+    EndAfterBackslash = 7,  // the input ended right after a backslash
+    Exception = 9,          // input ended inside a control word, parameter out of range,
+                            // font-table text before \f, bad SYMBOL field, other run-time error
+    Picture = 10,           // a damaged picture
+    HandlerException = 11,  // OnNewText / OnNewUnicodeText threw
 };
 
 // The routing of one group that the group copy carries: trivially
 // copyable, so that it is copied as one block.
 struct TRDRTFGroupRouting {
-    uint8_t BorderTarget = 0;  // 0 paragraph, 1 table row, 2 table cell
+    TRDRTFBorderTarget BorderTarget = TRDRTFBorderTarget::Paragraph;
     TRDRTFDestination Destination = destText;
     TRDRTFInputMode InputMode = rtf_im_Normal;
     TRDRTFHeaderFooterType HeaderFooter = rtf_hf_MainText;
@@ -178,7 +183,6 @@ struct TRDRTFReaderState : TRDRTFGroupRouting {
     TRDRTFCharProperties CharProps;
     TRDRTFParaProperties ParaProps;
     TRDRTFSectionProperties SectionProps;
-    TRDRTFDocProperties DocProps;
     // The row being defined, created on first use. Saved states share it
     // with the current one until either changes it (Row() makes the current
     // state's record its own first), so opening and closing groups inside
@@ -188,7 +192,7 @@ struct TRDRTFReaderState : TRDRTFGroupRouting {
     bool FieldResultDone = false;
     int32_t DefaultFont = 0;  // font number given by deff
 
-    // The copy made when a group opens and when it closes: the five records
+    // The copy made when a group opens and when it closes: the records
     // (RowProps created or removed to match) and the routing.
     // FieldInstruction, FieldResultDone and DefaultFont are kept. (In line:
     // it runs twice for every group; a row record shared by both sides or
@@ -197,7 +201,6 @@ struct TRDRTFReaderState : TRDRTFGroupRouting {
         CharProps.Assign(s.CharProps);
         ParaProps.Assign(s.ParaProps);
         SectionProps.Assign(s.SectionProps);
-        DocProps.Assign(s.DocProps);
         if (RowProps != s.RowProps) AssignRow(s);
         static_cast<TRDRTFGroupRouting&>(*this) = s;
     }
@@ -212,7 +215,8 @@ struct TRDRTFReaderState : TRDRTFGroupRouting {
 class TRDRTFReader {
 public:
     // Nesting deeper than this many open groups ends reading with
-    // rtf_st_NoState: each open group holds a copy of the formatting state.
+    // TRDRTFStatus::NoState: each open group holds a copy of the formatting
+    // state.
     static constexpr int32_t kMaxGroupDepth = 100000;
     // Table nesting levels (\itap) are limited to this many.
     static constexpr int32_t kMaxTableLevel = 64;
@@ -240,34 +244,32 @@ public:
     int32_t DefCodePage = 0;
     // How \highlight is read. Default rtf_hl_FixedColors.
     TRDRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
-    // Prefix of INCLUDEPICTURE file names (unused without a picture consumer).
-    std::string BasePath;
     // Writes a body-text character that the ANSI code page lacks into the
     // 8-bit text; when null such a character becomes "?".
     UnmappableHandler UnmappableChar = nullptr;
 
-    // Resets the reader, reads `input` (one top-level group) and returns a
-    // TRDRTFStatus value. Throws only std::bad_alloc, when memory runs out:
+    // Resets the reader, reads `input` (one top-level group) and returns
+    // how reading ended. Throws only std::bad_alloc, when memory runs out:
     // a text too large for the memory there is is not damaged RTF.
-    uint8_t ReadStream(std::string_view input);
+    TRDRTFStatus ReadStream(std::string_view input);
     // How many bytes of its input the last ReadStream read: less than the
     // input's length when it stopped early, at the closing brace of the
     // top-level group or on an error.
-    size_t Consumed() const { return consumed_; }
+    size_t Consumed() const;
 
     // Empties every table and the state stack and restores the defaults.
     void Reset();
 
     // Read access for the consumer.
-    const TRDRTFReaderState& State() const { return state_; }
-    const TRDRTFFontList& Fonts() const { return fonts_; }
-    const TRDRTFColorList& Colors() const { return colors_; }
-    const TRDRTFStyleSheet& StyleSheet() const { return styleSheet_; }
-    const TRDRTFListTable97& ListTable() const { return listTable_; }
-    const TRDRTFListOverrideTable97& ListOverrides() const { return listOverrides_; }
-    int32_t CodePage() const { return codePage_; }
-    int32_t Depth() const { return depth_; }
-    int32_t TableLevel() const { return tableLevel_; }
+    const TRDRTFReaderState& State() const;
+    const TRDRTFFontList& Fonts() const;
+    const TRDRTFColorList& Colors() const;
+    const TRDRTFStyleSheet& StyleSheet() const;
+    const TRDRTFListTable97& ListTable() const;
+    const TRDRTFListOverrideTable97& ListOverrides() const;
+    int32_t CodePage() const;
+    int32_t Depth() const;
+    int32_t TableLevel() const;
 
     // The index of the first font numbered `number`; failing that, of the
     // first font numbered `defaultNumber` (when it differs); failing that 0.
@@ -279,155 +281,7 @@ public:
     std::string WideToAnsi(std::u16string_view text) const;
 
 private:
-    // Reading characters.
-    bool AtEnd() const;
-    unsigned char NextChar();
-    void PushBack() { pushedBack_ = true; }
-    void Refill();
-
-    uint8_t MainLoop();
-    uint8_t TakePlainText(unsigned char first);
-    uint8_t TakeCodedText(unsigned char first);
-    uint8_t ReadControl();
-    uint8_t Dispatch(std::string_view keyword, int32_t param, bool hasParam);
-    uint8_t OpenGroup();
-    uint8_t CloseGroup();
-    uint8_t HandleChar(unsigned char c);
-    uint8_t AddChar(unsigned char c, bool closeTables, bool adjustTables);
-    uint8_t AddWideChar(char16_t c);
-    // Body text as characters (see "Body text" above).
-    uint8_t AddTextByte(unsigned char c);
-    uint8_t AddTextSymbol(char32_t codePoint);
-    uint8_t AddUnicodeEscape(int32_t p);
-    uint8_t AddCodePoint(char32_t codePoint);
-    uint8_t ResolvePendingText();
-    int32_t TextCodePage() const;
-    // The decoder of body text in the current font; null when its bytes
-    // pass as they are (the ANSI code page, a symbol font, an unknown code
-    // page). Chosen again after anything that may change the font, the font
-    // table or the code page.
-    const CodePageDecoder* TextDecoder() {
-        if (textDecoderStale_) RefreshTextDecoder();
-        return textDecoder_;
-    }
-    void RefreshTextDecoder();
-    uint8_t DispatchUnknownWord(std::string_view word);
-    uint8_t Emit(TRDRTFPosition& n);
-    uint8_t Flush(bool closeTables, bool adjustTables) { return AddChar(0, closeTables, adjustTables); }
-    // Opens (and with `closeTables` closes) tables until the level is the
-    // paragraph's. Outside every table, in a paragraph outside them, there
-    // is nothing to do, and that is checked here, where it is cheapest.
-    void AdjustTableLevel(bool closeTables) {
-        if (tableLevel_ == 0 && !state_.ParaProps.InTable) return;
-        AdjustTableLevelTo(closeTables);
-    }
-    void AdjustTableLevelTo(bool closeTables);
-    void TableEvent(TRDRTFTableEventKind kind);
-    void NotifyMarkerUpdate();
-    uint8_t ChangeDestination(uint8_t request, int32_t param);
-    uint8_t EndDestination(TRDRTFDestination dest);
-    uint8_t EvaluateFieldInstruction();
-    uint8_t FinishInput();
-
-    // Property codes (kwProperty).
-    uint8_t ApplyProperty(uint8_t code, int32_t p);
-    uint8_t ApplyStateProperty(uint8_t code, int32_t p);
-    void ApplyMarkerProperty(TRDRTFMarkerProperties& marker, uint8_t code, int32_t p);
-    void ApplyListLevelProperty(TRDRTFListLevel97& level, uint8_t code, int32_t p);
-    uint8_t ApplyUnicode(int32_t p);
-    uint8_t ApplyHidden(int32_t p);
-    TRDRTFBorderSide& BorderSideOfTarget();
-    bool ValidColor(int32_t p) const { return p >= 0 && static_cast<size_t>(p) < colors_.size(); }
-    TRDRTFListLevel97* LastListLevel();
-
-    // Finds the first entry of a table with a given number in constant time.
-    // Only the last entry's number may still change (s, listid, ls come after
-    // the entry was appended), so entries are indexed once they are no
-    // longer last, and the last one is compared directly.
-    class NumberIndex {
-    public:
-        void Clear() { first_.clear(); }
-        void Settle(int32_t number, int32_t index) { first_.emplace(number, index); }
-        // `lastNumber`: the number of the last entry (index count - 1), if any.
-        int32_t Find(int32_t number, int32_t count, int32_t lastNumber) const {
-            auto it = first_.find(number);
-            if (it != first_.end()) return it->second;
-            if (count > 0 && lastNumber == number) return count - 1;
-            return -1;
-        }
-
-    private:
-        std::unordered_map<int32_t, int32_t> first_;
-    };
-    int32_t StyleIndexOf(int32_t number) const;
-    int32_t ListIndexOf(int32_t listId) const;
-    int32_t OverrideIndexOf(int32_t number) const;
-    int32_t FirstFontIndex(int32_t number) const;
-    void AppendStyleSheetEntry();
-    void AppendList();
-    void AppendOverride();
-    void AppendFont(int32_t number);
-
-    // Input.
-    // The input is read in place: the first read makes all of it the
-    // buffer, and reading past its end raises a failure.
-    std::string_view input_;
-    size_t inputPos_ = 0;  // bytes of input_ already made the buffer
-    size_t consumed_ = 0;  // bytes the last ReadStream read
-    const unsigned char* buffer_ = nullptr;  // the input's bytes being read
-    size_t bufferLen_ = 0;  // bytes of buffer_
-    size_t bufferPos_ = 0;  // 0-based index of the next byte in buffer_
-    bool pushedBack_ = false;
-    unsigned char lastChar_ = 0;
-
-    // Text being collected.
-    std::string pendingText_;
-    std::u16string pendingWideText_;
-    // A lead byte waiting for its trail byte, with the decoder it belongs
-    // to, and a high surrogate waiting for its low one (0: none).
-    unsigned char pendingLead_ = 0;
-    const CodePageDecoder* leadDecoder_ = nullptr;
-    char16_t pendingHigh_ = 0;
-    // The decoder of the body text's code page (null: bytes pass through)
-    // and the code page it was chosen for.
-    const CodePageDecoder* textDecoder_ = nullptr;
-    int32_t textDecoderPage_ = kAnsiCodePage;
-    bool textDecoderStale_ = true;
-    std::string unmappable_;  // reused buffer for UnmappableChar
-    TRDRTFPosition pendingPosition_ = rtf_ts_NewPara;
-    bool forceEmit_ = false;
-
-    // Groups.
-    TRDRTFReaderState state_;
-    std::vector<TRDRTFReaderState> savedStates_;  // grows; entries are reused
-    int32_t depth_ = 0;
-
-    // Tables.
-    TRDRTFFontList fonts_;
-    TRDRTFColorList colors_;
-    TRDRTFStyleSheet styleSheet_;
-    TRDRTFListTable97 listTable_;
-    TRDRTFListOverrideTable97 listOverrides_;
-
-    NumberIndex fontIndex_;
-    NumberIndex styleIndex_;
-    NumberIndex listIndex_;
-    NumberIndex overrideIndex_;
-
-    std::unique_ptr<TRDRTFMarkerProperties> numberingMarker_;
-    int32_t sectionLevel_ = 0;
-    int32_t codePage_ = 0;
-    int64_t skipCount_ = 0;
-    // The last font's name is complete (after its ";" or its group): white
-    // space that follows is layout between entries.
-    bool fontNameDone_ = false;
-    int32_t tableLevel_ = 0;
-    int64_t binaryRemaining_ = 0;
-    int32_t lastParam_ = 0;
-    bool starSeen_ = false;
-    int hexDigitsLeft_ = 2;
-    unsigned hexValue_ = 0;
-    std::string keyword_;  // a control word that runs to the end of the input, reused
+    std::unique_ptr<TRDRTFParser> parser_;  // rtf_reader_internal.h
 };
 
 }  // namespace tovra

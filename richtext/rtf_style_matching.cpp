@@ -52,33 +52,16 @@ struct ParaBorder {
 
 namespace {
 
-// The first present side among top, left, bottom and right decides the
-// border's kind, width and colour.
-ParaBorder BorderOf(const TRDRTFParaProperties& para, int ppi) {
-    ParaBorder b;
-    if (!para.Border) return b;
-    b.visible.Left = para.HasBorderSide(rtf_side_Left);
-    b.visible.Top = para.HasBorderSide(rtf_side_Top);
-    b.visible.Right = para.HasBorderSide(rtf_side_Right);
-    b.visible.Bottom = para.HasBorderSide(rtf_side_Bottom);
-    static constexpr int kOrder[] = {rtf_side_Top, rtf_side_Left, rtf_side_Bottom, rtf_side_Right};
-    int sideIndex = -1;
-    for (int s : kOrder) {
-        if (para.HasBorderSide(s)) {
-            sideIndex = s;
-            break;
-        }
-    }
-    if (sideIndex < 0) return b;
-    const TRDRTFBorderSide& side = *para.Border->Sides[static_cast<size_t>(sideIndex)];
-    const bool farSide = sideIndex == rtf_side_Right || sideIndex == rtf_side_Bottom;
-    b.color = side.Color;
+// The kind, width and inner width of a border side of style code `style`
+// and width `sideWidth` (twips) at `ppi`; `farSide` for the right and
+// bottom sides.
+void MeasureBorder(ParaBorder& b, uint8_t style, int32_t sideWidth, bool farSide, int ppi) {
     // w = Width * F, kept exact: round(k * w / d) = RoundRatio(k * Width * ppi, d * 1440).
-    const int64_t wp = int64_t{side.Width} * ppi;
+    const int64_t wp = int64_t{sideWidth} * ppi;
     auto roundW = [wp](int64_t times, int64_t div) { return RoundRatio(wp * times, 1440 * div); };
     const TRDBorderStyle thinThick = farSide ? rdbThickInside : rdbThickOutside;
     const TRDBorderStyle thickThin = farSide ? rdbThickOutside : rdbThickInside;
-    switch (side.Style) {
+    switch (style) {
     case 2:  // thick
         b.kind = rdbSingle, b.width = roundW(2, 1), b.inner = 0;
         break;
@@ -119,6 +102,25 @@ ParaBorder BorderOf(const TRDRTFParaProperties& para, int ppi) {
         break;
     default:
         b.kind = rdbSingle, b.width = roundW(1, 1), b.inner = 0;
+        break;
+    }
+}
+
+// The first present side among top, left, bottom and right decides the
+// border's kind, width and colour.
+ParaBorder BorderOf(const TRDRTFParaProperties& para, int ppi) {
+    ParaBorder b;
+    if (!para.Border) return b;
+    b.visible.Left = para.HasBorderSide(rtf_side_Left);
+    b.visible.Top = para.HasBorderSide(rtf_side_Top);
+    b.visible.Right = para.HasBorderSide(rtf_side_Right);
+    b.visible.Bottom = para.HasBorderSide(rtf_side_Bottom);
+    static constexpr int kOrder[] = {rtf_side_Top, rtf_side_Left, rtf_side_Bottom, rtf_side_Right};
+    for (int s : kOrder) {
+        if (!para.HasBorderSide(s)) continue;
+        const TRDRTFBorderSide& side = *para.Border->Sides[static_cast<size_t>(s)];
+        b.color = side.Color;
+        MeasureBorder(b, side.Style, side.Width, s == rtf_side_Right || s == rtf_side_Bottom, ppi);
         break;
     }
     return b;
@@ -171,7 +173,6 @@ struct TextKey {
     int32_t charScale = 100;
     int32_t spacing = 0;
     int vshift = 0;
-    bool unicode = false;
     bool jump = false;
     uint8_t charset = 0;
 
@@ -179,15 +180,14 @@ struct TextKey {
         uint64_t h = HashLowerName(name);
         for (uint64_t v : {uint64_t(uint32_t(size)), uint64_t(color), uint64_t(backColor), uint64_t(style.Bits()),
                            uint64_t(uint32_t(charScale)), uint64_t(uint32_t(spacing)), uint64_t(vshift + 1),
-                           uint64_t(unicode), uint64_t(anyJump ? 0 : jump)}) {
+                           uint64_t(anyJump ? 0 : jump)}) {
             h = Mix(h, v);
         }
         return h;
     }
     // Every property but the name, exactly, for RecentTextStyles.
     RecentTextStyles::Fields Fields() const {
-        return {size, int64_t{color}, int64_t{backColor}, style.Bits(), charScale, spacing, vshift, unicode, jump,
-                charset};
+        return {size, int64_t{color}, int64_t{backColor}, style.Bits(), charScale, spacing, vshift, jump, charset};
     }
     static TextKey Of(const TFontInfo& s) {
         TextKey k;
@@ -199,7 +199,6 @@ struct TextKey {
         k.charScale = s.CharScale;
         k.spacing = s.CharSpacing;
         k.vshift = VShiftSign(s.VShift);
-        k.unicode = s.Unicode;
         k.jump = s.Jump;
         k.charset = s.Charset;
         return k;
@@ -208,7 +207,7 @@ struct TextKey {
         return s.Size == size && s.Color == color && s.BackColor == backColor && s.Style == style &&
                (s.Charset == charset || s.Charset == DEFAULT_CHARSET) && s.CharScale == charScale &&
                s.CharSpacing == spacing && s.StyleEx.Empty() && VShiftSign(s.VShift) == vshift &&
-               s.Unicode == unicode && (anyJump || s.Jump == jump) && EqualsIgnoringAnsiCase(s.FontName, name);
+               (anyJump || s.Jump == jump) && EqualsIgnoringAnsiCase(s.FontName, name);
     }
 };
 
@@ -244,41 +243,12 @@ struct ParaKey {
 
 int32_t TRDRTFDocumentBuilder::TextStyleFor(const TRDRTFReader& reader) {
     if (!AddStyles(settings_.TextStyleMode)) return settings_.TextStyleNo();
-    const TRDRTFFontList& fonts = reader.Fonts();
-    if (fonts.empty()) return 0;
-    const TRDRTFReaderState& state = reader.State();
-    const TRDRTFCharProperties& cp = state.CharProps;
-    const size_t fontIndex = cp.FontIndex >= 0 && static_cast<size_t>(cp.FontIndex) < fonts.size()
-                                 ? static_cast<size_t>(cp.FontIndex)
-                                 : 0;
-    const TRDRTFFont& font = fonts[fontIndex];
-    const std::string_view name = cp.FontNameOverride.empty() ? std::string_view(font.Name)
-                                                               : std::string_view(cp.FontNameOverride);
-    const uint8_t charset = font.Charset;
-    const int32_t size = cp.VShift != 0 ? RoundRatio(cp.Size, 2) : cp.Size;
-    const int32_t spacing = scale_(cp.CharSpacing);
-    const bool hyperlink = state.FieldInstruction.find("HYPERLINK") != std::string::npos;
-    const TFontStyles fontStyle = FontStylesOf(cp.Style);
-    const bool allCaps = (cp.StyleEx & rtf_fsx_AllCaps) != 0;
-    const int vshift = VShiftSign(cp.VShift);
-    const bool unicode = settings_.UnicodeMode == rdruOnlyUnicode;
-
-    TFontInfos& styles = style_->TextStyles;
+    if (reader.Fonts().empty()) return 0;
+    const TextKey key = TextKeyOf(reader);
+    const bool allCaps = (reader.State().CharProps.StyleEx & rtf_fsx_AllCaps) != 0;
     // A style with effects (StyleEx) never matches, so every run in capitals
     // adds a style of its own.
     if (!allCaps) {
-        TextKey key;
-        key.name = name;
-        key.size = size;
-        key.color = cp.Color;
-        key.backColor = cp.BackColor;
-        key.style = fontStyle;
-        key.charScale = cp.CharScale;
-        key.spacing = spacing;
-        key.vshift = vshift;
-        key.unicode = unicode;
-        key.jump = hyperlink;
-        key.charset = charset;
         const RecentTextStyles::Fields fields = key.Fields();
         const int32_t recent = recentTextStyles_.Find(key.name, fields);
         if (recent >= 0) return recent;
@@ -288,22 +258,47 @@ int32_t TRDRTFDocumentBuilder::TextStyleFor(const TRDRTFReader& reader) {
             return found;
         }
     }
+    TFontInfos& styles = style_->TextStyles;
     TFontInfo& s = styles.Add();
     s.Standard = false;
-    s.Jump = hyperlink;
-    s.Unicode = unicode;
-    s.Style = fontStyle;
-    s.Size = size;
-    s.Color = cp.Color;
-    s.BackColor = cp.BackColor;
-    s.FontName.assign(name.data(), name.size());
-    s.Charset = charset;
-    s.CharScale = cp.CharScale;
-    s.CharSpacing = spacing;
-    s.VShift = vshift == 0 ? 0 : (vshift < 0 ? -25 : 45);
+    s.Jump = key.jump;
+    s.Style = key.style;
+    s.Size = key.size;
+    s.Color = key.color;
+    s.BackColor = key.backColor;
+    s.FontName.assign(key.name.data(), key.name.size());
+    s.Charset = key.charset;
+    s.CharScale = key.charScale;
+    s.CharSpacing = key.spacing;
+    s.VShift = key.vshift == 0 ? 0 : (key.vshift < 0 ? -25 : 45);
     if (allCaps) s.StyleEx.Include(rdfsAllCaps);
     IndexTextStyle(styles.Count() - 1);
     return styles.Count() - 1;
+}
+
+// The text style a run asks for, from the character record and the font
+// list (which is not empty).
+TextKey TRDRTFDocumentBuilder::TextKeyOf(const TRDRTFReader& reader) const {
+    const TRDRTFFontList& fonts = reader.Fonts();
+    const TRDRTFReaderState& state = reader.State();
+    const TRDRTFCharProperties& cp = state.CharProps;
+    const size_t fontIndex = cp.FontIndex >= 0 && static_cast<size_t>(cp.FontIndex) < fonts.size()
+                                 ? static_cast<size_t>(cp.FontIndex)
+                                 : 0;
+    const TRDRTFFont& font = fonts[fontIndex];
+    TextKey key;
+    key.name = cp.FontNameOverride.empty() ? std::string_view(font.Name)
+                                           : std::string_view(cp.FontNameOverride);
+    key.size = cp.VShift != 0 ? RoundRatio(cp.Size, 2) : cp.Size;
+    key.color = cp.Color;
+    key.backColor = cp.BackColor;
+    key.style = FontStylesOf(cp.Style);
+    key.charScale = cp.CharScale;
+    key.spacing = scale_(cp.CharSpacing);
+    key.vshift = VShiftSign(cp.VShift);
+    key.jump = state.FieldInstruction.find("HYPERLINK") != std::string::npos;
+    key.charset = font.Charset;
+    return key;
 }
 
 int32_t TRDRTFDocumentBuilder::FindTextStyle(const TextKey& key) {

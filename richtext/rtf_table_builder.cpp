@@ -281,10 +281,10 @@ void TRDRTFTableBuilder::AddRowSums(TTableInfo& info, const TRDRTFRowProperties&
 
 void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& row) {
     TRDTableItemInfo& t = *info.Table;
-    TRDTableItemInfo& tpl = *info.RowTemplate;
     const int cur = t.RowCount();
     if (static_cast<int64_t>(cur + 1) * std::max(t.ColCount(), 1) > kMaxTableCells) {
         // The table is full: the row's content follows it.
+        TRDTableItemInfo& tpl = *info.RowTemplate;
         for (int k = 0; k < tpl.ColCount(); ++k) {
             TRDTableCellData* cell = tpl.Cell(0, k);
             if (cell && cell->HasContent()) MoveToOverflow(*cell, info);
@@ -296,7 +296,19 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
     info.LastAlignment = row.Alignment;
     if (row.Heading) t.HeadingRowCount = t.RowCount();
     AddRowSums(info, row, cur == 0);
+    TakeRowWidthAndBorders(info, row);
+    PlaceRowColumns(info, row, cur);
+    FillRowCells(info, cur);
+    MergeRowCells(info, row, cur);
+    for (size_t k = 0; k < rowCells_.size(); ++k) {
+        const RowCell& rc = rowCells_[k];
+        TRDTableCellData* cell = rc.remaining ? t.Cell(cur, rc.start) : nullptr;
+        if (cell) SetCellProperties(info, *cell, row.Cells[k], rc.leftTwips, rc.rightTwips, row.Height);
+    }
+}
 
+// The table's width and the colours of its border, as this row gives them.
+void TRDRTFTableBuilder::TakeRowWidthAndBorders(TTableInfo& info, const TRDRTFRowProperties& row) {
     if (row.HasFixedSizes) {
         info.TableWidth = row.BestWidth;
         info.FixedSizes = true;
@@ -304,7 +316,7 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
                (info.TableWidth <= 0 && row.BestWidth < info.TableWidth)) {
         info.TableWidth = row.BestWidth;
     }
-
+    TRDTableItemInfo& t = *info.Table;
     const TRDRTFParaBorder& rb = row.Border;
     for (int side : {rtf_side_Left, rtf_side_Top}) {
         if (rb.HasSide(side)) {
@@ -318,10 +330,15 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
             break;
         }
     }
+}
 
-    // Columns. A cell runs from the previous cell's right boundary (or the
-    // row's left edge) to its own; a right boundary left of that start
-    // gives a cell without columns, so that cells never overlap.
+// Matches the row's boundaries to the table's columns (rowCells_ gets one
+// entry per cell record) and merges the columns each cell covers. A cell
+// runs from the previous cell's right boundary (or the row's left edge) to
+// its own; a right boundary left of that start gives a cell without
+// columns, so that cells never overlap.
+void TRDRTFTableBuilder::PlaceRowColumns(TTableInfo& info, const TRDRTFRowProperties& row, int cur) {
+    TRDTableItemInfo& t = *info.Table;
     rowCells_.clear();
     const int leftIndex = LocateBoundary(info, row.Left, cur);
     int prevIndex = leftIndex;
@@ -350,9 +367,15 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
         if (c >= leftIndex && c < rowEnd) continue;
         if (TRDTableCellData* cell = t.Cell(cur, c)) cell->Clear();
     }
+}
 
-    // Content: each cell receives the items of the template cell with its
-    // index.
+// Each cell receives the items of the template cell with its index. Content
+// read for a cell the row does not define (more cells than boundaries, or
+// a cell without width) is kept: it joins the nearest cell before it, else
+// the first one after it, else it follows the table.
+void TRDRTFTableBuilder::FillRowCells(TTableInfo& info, int cur) {
+    TRDTableItemInfo& t = *info.Table;
+    TRDTableItemInfo& tpl = *info.RowTemplate;
     const int templateCells = tpl.ColCount();
     for (size_t k = 0; k < rowCells_.size(); ++k) {
         RowCell& rc = rowCells_[k];
@@ -363,10 +386,6 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
         rc.remaining = true;
         rc.owner = rc.start;
     }
-    // Content read for a cell the row does not define (more cells than
-    // boundaries, or a cell without width) is kept: it joins the nearest
-    // cell before it, else the first one after it, else it follows the
-    // table.
     for (int k = 0; k < templateCells; ++k) {
         if (static_cast<size_t>(k) < rowCells_.size() && rowCells_[static_cast<size_t>(k)].remaining) continue;
         TRDTableCellData* source = tpl.Cell(0, k);
@@ -384,8 +403,12 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
             MoveToOverflow(*source, info);
         }
     }
+}
 
-    // Horizontal merges: a cell with HMerge 2 joins the cell to its left.
+// Horizontal merges: a cell with HMerge 2 joins the cell to its left.
+// Vertical merges: a cell with VMerge 2 joins the cell above it.
+void TRDRTFTableBuilder::MergeRowCells(TTableInfo& info, const TRDRTFRowProperties& row, int cur) {
+    TRDTableItemInfo& t = *info.Table;
     for (size_t k = 0; k < rowCells_.size(); ++k) {
         RowCell& rc = rowCells_[k];
         if (!rc.remaining || row.Cells[k].HMerge != 2) continue;
@@ -398,29 +421,21 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
             rc.owner = owner;
         }
     }
-    // Vertical merges: a cell with VMerge 2 joins the cell above it.
-    if (cur > 0) {
-        for (size_t k = 0; k < rowCells_.size(); ++k) {
-            RowCell& rc = rowCells_[k];
-            if (!rc.remaining || row.Cells[k].VMerge != 2) continue;
-            const TRDCellPlace above = t.CoveringCell(cur - 1, rc.start);
-            if (!above.Cell) continue;
-            const TRDTableCellData* self = t.Cell(cur, rc.start);
-            if (!self) {  // taken in by an earlier merge of this row
-                rc.remaining = false;
-                continue;
-            }
-            const int selfEnd = rc.start + self->ColSpan;
-            const int colSpan = std::max(above.Cell->ColSpan, selfEnd - above.Col);
-            t.MergeCellRange(above.Row, above.Col, cur - above.Row + 1, colSpan, false);
-            if (!t.Cell(cur, rc.start)) rc.remaining = false;
-        }
-    }
-
+    if (cur == 0) return;
     for (size_t k = 0; k < rowCells_.size(); ++k) {
-        const RowCell& rc = rowCells_[k];
-        TRDTableCellData* cell = rc.remaining ? t.Cell(cur, rc.start) : nullptr;
-        if (cell) SetCellProperties(info, *cell, row.Cells[k], rc.leftTwips, rc.rightTwips, row.Height);
+        RowCell& rc = rowCells_[k];
+        if (!rc.remaining || row.Cells[k].VMerge != 2) continue;
+        const TRDCellPlace above = t.CoveringCell(cur - 1, rc.start);
+        if (!above.Cell) continue;
+        const TRDTableCellData* self = t.Cell(cur, rc.start);
+        if (!self) {  // taken in by an earlier merge of this row
+            rc.remaining = false;
+            continue;
+        }
+        const int selfEnd = rc.start + self->ColSpan;
+        const int colSpan = std::max(above.Cell->ColSpan, selfEnd - above.Col);
+        t.MergeCellRange(above.Row, above.Col, cur - above.Row + 1, colSpan, false);
+        if (!t.Cell(cur, rc.start)) rc.remaining = false;
     }
 }
 
@@ -518,34 +533,61 @@ void TRDRTFTableBuilder::FinishTable(TTableInfo& info) {
     if (info.UniformCellBorderColors) t.CellBorderStyle = rdtbColor;
     if (t.BorderColor == t.BorderLightColor) t.BorderStyle = rdtbColor;
     t.CellPadding = info.PaddingCount > 0 ? scale.Ratio(info.PaddingSum, info.PaddingCount) : 0;
+    FinishCells(info);
+    const bool noSpacing = !info.HasHSpacing && !info.HasVSpacing;
+    if (noSpacing) HideSharedBorders(t);
+    FinishSpacingAndWidths(info);
+    if (noSpacing && t.CellBorderWidth == t.BorderWidth) {
+        t.BorderWidth = 0;
+        t.BorderHSpacing = 0;
+        t.BorderVSpacing = 0;
+    }
 
+    t.ParaNo = host_.DefaultParaNo(info.LastAlignment);
+    if (t.RowCount() >= 1 && t.ColCount() >= 1) {
+        host_.InsertTable(std::move(info.Table));
+    } else {
+        info.Table.reset();
+    }
+}
+
+// Cell widths less the padding, and an empty text item in every empty cell.
+void TRDRTFTableBuilder::FinishCells(TTableInfo& info) {
+    TRDTableItemInfo& t = *info.Table;
     for (int r = 0; r < t.RowCount(); ++r) {
         for (int c = 0; c < t.ColCount(); ++c) {
             TRDTableCellData* cell = t.Cell(r, c);
             if (!cell) continue;
-            if (!info.FixedSizes && cell->BestWidth > 2 * int64_t{t.CellPadding}) cell->BestWidth -= 2 * t.CellPadding;
+            if (!info.FixedSizes && cell->BestWidth > 2 * int64_t{t.CellPadding})
+                cell->BestWidth -= 2 * t.CellPadding;
             if (cell->ItemCount() == 0) cell->InsertItem(0, {}, TRDTextItemInfo(0, host_.DefaultParaNo(0)));
         }
     }
-    const bool noSpacing = !info.HasHSpacing && !info.HasVSpacing;
-    if (noSpacing) {
-        // Borders two cells share are drawn once.
-        for (int r = 0; r < t.RowCount(); ++r) {
-            for (int c = 0; c < t.ColCount(); ++c) {
-                TRDTableCellData* cell = t.Cell(r, c);
-                if (!cell) continue;
-                if (c > 0) {
-                    const TRDTableCellData* left = t.CoveringCell(r, c - 1).Cell;
-                    if (left && left->VisibleBorders.Right) cell->VisibleBorders.Left = false;
-                }
-                if (r > 0) {
-                    const TRDTableCellData* above = t.CoveringCell(r - 1, c).Cell;
-                    if (above && above->VisibleBorders.Bottom) cell->VisibleBorders.Top = false;
-                }
+}
+
+// Borders two cells share are drawn once.
+void TRDRTFTableBuilder::HideSharedBorders(TRDTableItemInfo& t) {
+    for (int r = 0; r < t.RowCount(); ++r) {
+        for (int c = 0; c < t.ColCount(); ++c) {
+            TRDTableCellData* cell = t.Cell(r, c);
+            if (!cell) continue;
+            if (c > 0) {
+                const TRDTableCellData* left = t.CoveringCell(r, c - 1).Cell;
+                if (left && left->VisibleBorders.Right) cell->VisibleBorders.Left = false;
+            }
+            if (r > 0) {
+                const TRDTableCellData* above = t.CoveringCell(r - 1, c).Cell;
+                if (above && above->VisibleBorders.Bottom) cell->VisibleBorders.Top = false;
             }
         }
     }
+}
 
+// Spacing, the table's width and the border widths from the sums of its
+// rows.
+void TRDRTFTableBuilder::FinishSpacingAndWidths(TTableInfo& info) {
+    TRDTableItemInfo& t = *info.Table;
+    const TRDTwipScale& scale = host_.Scale();
     if (info.HasVSpacing) {
         if (t.RowCount() > 1) t.CellVSpacing = scale.Ratio(info.VSpacingSum, t.RowCount() - 1);
         t.BorderVSpacing = scale(info.TopSpacing + info.BottomSpacing);
@@ -572,18 +614,6 @@ void TRDRTFTableBuilder::FinishTable(TTableInfo& info) {
 
     if (info.CellBorderCount > 0) t.CellBorderWidth = scale.Ratio(info.CellBorderSum, info.CellBorderCount);
     if (info.RowBorderCount > 0) t.BorderWidth = scale.Ratio(info.RowBorderSum, info.RowBorderCount);
-    if (noSpacing && t.CellBorderWidth == t.BorderWidth) {
-        t.BorderWidth = 0;
-        t.BorderHSpacing = 0;
-        t.BorderVSpacing = 0;
-    }
-
-    t.ParaNo = host_.DefaultParaNo(info.LastAlignment);
-    if (t.RowCount() >= 1 && t.ColCount() >= 1) {
-        host_.InsertTable(std::move(info.Table));
-    } else {
-        info.Table.reset();
-    }
 }
 
 }  // namespace tovra

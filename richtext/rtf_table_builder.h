@@ -115,11 +115,18 @@ private:
     void TableEnd(const TRDRTFReader& reader);
 
     void PlaceRow(TTableInfo& info, const TRDRTFRowProperties& row);
+    void TakeRowWidthAndBorders(TTableInfo& info, const TRDRTFRowProperties& row);
+    void PlaceRowColumns(TTableInfo& info, const TRDRTFRowProperties& row, int cur);
+    void FillRowCells(TTableInfo& info, int cur);
+    void MergeRowCells(TTableInfo& info, const TRDRTFRowProperties& row, int cur);
     void AddRowSums(TTableInfo& info, const TRDRTFRowProperties& row, bool firstRow);
     int LocateBoundary(TTableInfo& info, int32_t twips, int currentRow);
     void SetCellProperties(TTableInfo& info, TRDTableCellData& cell, const TRDRTFCellProperties& record,
                            int32_t leftTwips, int32_t rightTwips, int32_t rowHeight);
     void FinishTable(TTableInfo& info);
+    void FinishCells(TTableInfo& info);
+    static void HideSharedBorders(TRDTableItemInfo& table);
+    void FinishSpacingAndWidths(TTableInfo& info);
     // Moves every item of `from` to the end of `to` (raw, flags kept); when
     // `asParagraph` the first moved item starts a paragraph.
     void MoveItems(TCustomRDData& from, TCustomRDData& to, bool asParagraph);

@@ -7,6 +7,9 @@ namespace tovra {
 
 void ThrowListIndexError(int index) { throw EListError(index); }
 
+namespace {
+
+// The InvalidItems stand out: white text on red, a red border.
 void MarkInvalid(TFontInfo& style) {
     style.Color = clWhite;
     style.BackColor = clRed;
@@ -22,6 +25,49 @@ void MarkInvalid(TParaInfo& style) {
     style.Border.Width = 2;
     style.Border.BorderOffsets = TRDRect{1, 1, 1, 1};
 }
+
+}  // namespace
+
+template <class T>
+TRDCollection<T>& TRDCollection<T>::operator=(const TRDCollection& other) {
+    if (this == &other) return *this;
+    Clear();
+    for (int i = 0; i < other.count_; ++i) Add() = other.At(i);
+    return *this;
+}
+
+template <class T>
+T& TRDCollection<T>::Add() {
+    if (static_cast<size_t>(count_) < entries_.size()) {
+        // Copied from one kept initial entry: the reused entry's strings
+        // keep their buffers, where assigning a new T would build and free
+        // its strings every time.
+        static const T kInitial;
+        T& entry = *entries_[static_cast<size_t>(count_)];
+        entry = kInitial;
+        ++count_;
+        return entry;
+    }
+    entries_.push_back(std::make_unique<T>());
+    ++count_;
+    return *entries_.back();
+}
+
+template <class T>
+T& TRDStyleCollection<T>::InvalidItem() const {
+    if (!invalid_) {
+        invalid_ = this->Count() > 0 ? std::make_unique<T>(this->At(0)) : std::make_unique<T>();
+        MarkInvalid(*invalid_);
+    }
+    return *invalid_;
+}
+
+template class TRDCollection<TRDListLevel>;
+template class TRDCollection<TRDListInfo>;
+template class TRDCollection<TFontInfo>;
+template class TRDCollection<TParaInfo>;
+template class TRDStyleCollection<TFontInfo>;
+template class TRDStyleCollection<TParaInfo>;
 
 bool TParaInfo::IsSimilarTo(const TParaInfo& o) const {
     return Alignment == o.Alignment && FirstIndent == o.FirstIndent && LeftIndent == o.LeftIndent &&

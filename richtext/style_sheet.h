@@ -77,14 +77,11 @@ struct TFontInfo : TCustomRDInfo {
     int32_t Size = 10;
     TColor Color = clWindowText;
     TColor BackColor = clNone;
-    TColor HoverColor = clNone;
-    TColor HoverBackColor = clNone;
     TFontStyles Style;
     TRDFontStylesEx StyleEx;
     int32_t VShift = 0;  // < 0 subscript, > 0 superscript
     int32_t NextStyleNo = -1;
     uint8_t Charset = DEFAULT_CHARSET;
-    bool Unicode = false;  // text items of this style hold UTF-16LE text
     TRDProtectOptions Protection;
     TRDTextEntryOptions Options;
     int32_t CharScale = 100;
@@ -182,6 +179,8 @@ struct TRDListLevel {
     bool HasNumbering() const { return ListType >= rdlstDecimal && ListType <= rdlstImageListCounter; }
 };
 
+[[noreturn]] void ThrowListIndexError(int index);
+
 // An ordered, owning collection that keeps its entries for reuse (see the
 // file comment). `Items` of an index outside 0 … Count-1 raises EListError;
 // the text and paragraph style collections override that with their
@@ -202,8 +201,14 @@ public:
         if (count >= 0 && count < count_) count_ = count;
     }
     bool InRange(int index) const { return index >= 0 && index < count_; }
-    T& Items(int index);
-    const T& Items(int index) const;
+    T& Items(int index) {
+        if (!InRange(index)) ThrowListIndexError(index);
+        return At(index);
+    }
+    const T& Items(int index) const {
+        if (!InRange(index)) ThrowListIndexError(index);
+        return At(index);
+    }
 
 protected:
     T& At(int index) const { return *entries_[static_cast<size_t>(index)]; }
@@ -226,7 +231,7 @@ struct TRDListInfo : TCustomRDInfo {
 using TRDListInfos = TRDCollection<TRDListInfo>;
 
 // A collection whose out-of-range entry is the InvalidItem: a copy of entry 0
-// made on first need and marked so that it stands out (see MarkInvalid).
+// made on first need and marked so that it stands out.
 template <class T>
 class TRDStyleCollection : public TRDCollection<T> {
 public:
@@ -274,57 +279,12 @@ public:
     void ResetListStyles() { ListStyles.Clear(); }
 };
 
-// ---- template definitions ----
-
-template <class T>
-TRDCollection<T>& TRDCollection<T>::operator=(const TRDCollection& other) {
-    if (this == &other) return *this;
-    Clear();
-    for (int i = 0; i < other.count_; ++i) Add() = other.At(i);
-    return *this;
-}
-
-template <class T>
-T& TRDCollection<T>::Add() {
-    if (static_cast<size_t>(count_) < entries_.size()) {
-        // Copied from one kept initial entry: the reused entry's strings
-        // keep their buffers, where assigning a new T would build and free
-        // its strings every time.
-        static const T kInitial;
-        T& entry = *entries_[static_cast<size_t>(count_)];
-        entry = kInitial;
-        ++count_;
-        return entry;
-    }
-    entries_.push_back(std::make_unique<T>());
-    ++count_;
-    return *entries_.back();
-}
-
-void ThrowListIndexError(int index);
-
-template <class T>
-T& TRDCollection<T>::Items(int index) {
-    if (!InRange(index)) ThrowListIndexError(index);
-    return At(index);
-}
-
-template <class T>
-const T& TRDCollection<T>::Items(int index) const {
-    if (!InRange(index)) ThrowListIndexError(index);
-    return At(index);
-}
-
-void MarkInvalid(TFontInfo& style);
-void MarkInvalid(TParaInfo& style);
-
-template <class T>
-T& TRDStyleCollection<T>::InvalidItem() const {
-    if (!invalid_) {
-        invalid_ = this->Count() > 0 ? std::make_unique<T>(this->At(0)) : std::make_unique<T>();
-        MarkInvalid(*invalid_);
-    }
-    return *invalid_;
-}
+// The collections of the style sheet's entries are made in style_sheet.cpp.
+extern template class TRDCollection<TRDListLevel>;
+extern template class TRDCollection<TRDListInfo>;
+extern template class TRDCollection<TFontInfo>;
+extern template class TRDCollection<TParaInfo>;
+extern template class TRDStyleCollection<TFontInfo>;
+extern template class TRDStyleCollection<TParaInfo>;
 
 }  // namespace tovra

@@ -101,10 +101,6 @@ public:
     int32_t CellPadding = 1;
     int32_t CellVSpacing = 2;
     int32_t CellHSpacing = 2;
-    int32_t HRuleWidth = 0;
-    int32_t VRuleWidth = 0;
-    TColor HRuleColor = clWindowText;
-    TColor VRuleColor = clWindowText;
     int32_t HeadingRowCount = 0;
     std::string TextRowSeparator = "\r\n";
     std::string TextColSeparator = "\r\n";

@@ -7,10 +7,8 @@
 
 namespace tovra {
 
-// Writes the whole document as 8-bit text. With `textOnly`, non-text items
-// other than tables write nothing. False when a write failed (the output
-// ends there). `lineWidth` is handed on to tables' cells; no item of this
-// system uses it.
-bool WriteText(OutputSink& stream, const TCustomRDData& document, int lineWidth, bool textOnly);
+// Writes the whole document as 8-bit text: the text items and tables; list
+// markers write nothing. False when a write failed (the output ends there).
+bool WriteText(OutputSink& stream, const TCustomRDData& document);
 
 }  // namespace tovra

@@ -123,7 +123,7 @@ double ReaderMBps(const Corpus& corpus, size_t& runs) {
     do {
         ++passes;
         for (const std::string& e : corpus.entries) {
-            if (reader.ReadStream(e) != rtf_st_Ok) std::fprintf(stderr, "unexpected status\n");
+            if (reader.ReadStream(e) != TRDRTFStatus::Ok) std::fprintf(stderr, "unexpected status\n");
             total += e.size();
         }
         seconds = CpuSeconds(RUSAGE_SELF) - start;

@@ -101,23 +101,23 @@ int main(int argc, char** argv) {
     StringSink sink(buffer);
     size_t checksum = 0;
 
-    doc.SaveHtml(sink, "", "Aaron", "", {});
+    doc.SaveHtml(sink, "Aaron", {});
     const size_t htmlBytes = buffer.size();
     Stamp start;
     for (long i = 0; i < iterations; ++i) {
         buffer.clear();
-        doc.SaveHtml(sink, "", "Aaron", "", {});
+        doc.SaveHtml(sink, "Aaron", {});
         checksum += buffer.size();
     }
     Report("SaveHtml", iterations, start, htmlBytes);
 
     buffer.clear();
-    doc.SaveText("", sink, 2, false, true);
+    doc.SaveText(sink);
     const size_t textBytes = buffer.size();
     start = Stamp();
     for (long i = 0; i < iterations; ++i) {
         buffer.clear();
-        doc.SaveText("", sink, 2, false, true);
+        doc.SaveText(sink);
         checksum += buffer.size();
     }
     Report("SaveText", iterations, start, textBytes);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < iterations; ++i) {
         rebuild();
         buffer.clear();
-        doc.SaveHtml(sink, "", "Aaron", "", {});
+        doc.SaveHtml(sink, "Aaron", {});
         checksum += buffer.size();
     }
     Report("cycle: clear, build, SaveHtml", iterations, start, htmlBytes);
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < iterations; ++i) {
         rebuild();
         buffer.clear();
-        doc.SaveText("", sink, 2, false, true);
+        doc.SaveText(sink);
         checksum += buffer.size();
     }
     Report("cycle: clear, build, SaveText", iterations, start, textBytes);

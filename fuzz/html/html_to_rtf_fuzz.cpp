@@ -67,13 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static TRichDoc doc;
     static TRDRTFReaderProperties reader;
-    static const bool setUp = (reader.UseConversionSettings(), true);
-    (void)setUp;
     TRichDocRDData& items = doc.RDData();
     items.Clear();
     doc.Style()->ResetTextStyles();
     doc.Style()->ResetParaStyles();
-    if (LoadRtfStatus(items, &reader, rtf) != 0) Fail("the RTF reader stopped early");
+    doc.Style()->ResetListStyles();
+    if (LoadRtfStatus(items, &reader, rtf) != TRDRTFLoadResult::Ok) Fail("the RTF reader stopped early");
     std::string problem;
     if (!items.CheckInvariants(&problem)) {
         std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());

@@ -77,6 +77,25 @@ struct Recorder {
     static constexpr size_t kMarkerBytes = 16;
 };
 
+// One of the statuses ReadStream is declared to give.
+bool IsKnownStatus(TRDRTFStatus status) {
+    switch (status) {
+        case TRDRTFStatus::Ok:
+        case TRDRTFStatus::UnmatchedClose:
+        case TRDRTFStatus::NoState:
+        case TRDRTFStatus::UnclosedGroup:
+        case TRDRTFStatus::BadHexDigit:
+        case TRDRTFStatus::BadKeyword:
+        case TRDRTFStatus::BadInputMode:
+        case TRDRTFStatus::EndAfterBackslash:
+        case TRDRTFStatus::Exception:
+        case TRDRTFStatus::Picture:
+        case TRDRTFStatus::HandlerException:
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TRDRTFReader reader;
         Recorder recorder;
         recorder.Attach(reader, everything);
-        uint8_t status = reader.ReadStream(input);
-        Check(status <= rtf_st_HandlerException && status != 8);
+        const TRDRTFStatus status = reader.ReadStream(input);
+        Check(IsKnownStatus(status));
         // A read that ended normally has closed every table it opened.
-        if (status == rtf_st_Ok || status == rtf_st_UnclosedGroup) Check(recorder.openTables == 0);
+        if (status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup) Check(recorder.openTables == 0);
         Check(recorder.bytes <= size * (everything ? Recorder::kMarkerBytes : 4) + 64);
     }
     return 0;

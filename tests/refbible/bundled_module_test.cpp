@@ -32,7 +32,6 @@ TEST_F(BundledModuleTest, HoldsTheKjvVersification) {
     EXPECT_EQ(module_.BookNames()[8], "1 Samuel");
     EXPECT_EQ(module_.BookNames()[21], "Song of Solomon");
     EXPECT_EQ(module_.AltBookNames()[0], "Gen");
-    EXPECT_FALSE(module_.WordList().empty());
     EXPECT_EQ(module_.MaxChapterTable()[18], 150);  // Psalms
 }
 

@@ -288,12 +288,6 @@ TEST_F(DocumentTest, TabsBecomeSpacesInTabSpaces) {
     style.SpacesInTab = 2;
     data.AddText("\t\t", 0, 0);
     EXPECT_EQ(data.GetItemText(1), "    ");
-    // A Unicode style's text is UTF-16LE: the tab is the code unit 9.
-    const int u = style.TextStyles.Count();
-    style.TextStyles.Add().Unicode = true;
-    data.AddText(std::string("a\0\t\0\t\x01", 6), u, 0);
-    EXPECT_TRUE(data.GetItem(2).HasFlag(rdifUnicode));
-    EXPECT_EQ(data.GetItemText(2), std::string("a\0 \0 \0\t\x01", 8));
 }
 
 TEST_F(DocumentTest, TabsWithoutAStyleSheetBecomeEightSpaces) {
@@ -326,9 +320,8 @@ TEST_F(DocumentTest, ItemFlagRules) {
     EXPECT_EQ(item.ItemFlags(), TRDItemFlags{rdifJoinsPrevious});
     item.SetFlag(rdifLineBreak);
     EXPECT_EQ(item.ItemFlags(), TRDItemFlags{rdifLineBreak});
-    item.SetFlag(rdifUnicode);
     item.SetFlag(rdifPageBreak);
-    EXPECT_EQ(item.ItemFlags(), (TRDItemFlags{rdifPageBreak, rdifUnicode}));
+    EXPECT_EQ(item.ItemFlags(), TRDItemFlags{rdifPageBreak});
 }
 
 TEST_F(DocumentTest, ItemAccessOutOfRangeRaisesListError) {

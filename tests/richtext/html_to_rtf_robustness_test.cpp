@@ -43,7 +43,7 @@ std::string TranslateAndLoad(const std::string& html) {
     // The header's two tables and the groups of at most six tags.
     EXPECT_LE(shape.maxDepth, 8u);
     test_support::LoadedDoc loaded;
-    EXPECT_EQ(loaded.Load(rtf), 0) << "the RTF reader stopped early";
+    EXPECT_EQ(loaded.Load(rtf), TRDRTFLoadResult::Ok) << "the RTF reader stopped early";
     return rtf;
 }
 

@@ -31,7 +31,7 @@ public:
     std::string Page(const char* title = "") {
         std::string out;
         StringSink sink(out);
-        EXPECT_TRUE(doc.SaveHtml(sink, "", title, "", {}));
+        EXPECT_TRUE(doc.SaveHtml(sink, title, {}));
         return out;
     }
     // The body lines between the opening FONT line and the closing one.
@@ -276,13 +276,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "<TR valign=top>", std::string("<TD>") + kFontLine,
                   "<DIV>&nbsp;<FONT color=#800000><I>x</I></FONT></DIV>", "</FONT>", "</TD>", "</TR>", "</TABLE>",
                   "</DIV>", "</FONT>", "</TD>", "</TR>", "</TABLE>", "</DIV>"}},
-        BodyCase{"Utf16TextAsCharacterReferences",
-                 [](HtmlTest& t) {
-                     t.style.TextStyles.Items(0).Unicode = true;
-                     // "a", two spaces, "<", U+00E9, U+1D11E (a surrogate pair)
-                     t.data.AddText(std::string("a\0 \0 \0<\0\xE9\0\x34\xD8\x1E\xDD", 14), 0, 0);
-                 },
-                 {"<DIV>a&nbsp; &lt;&#233;&#119070;</DIV>"}},
         BodyCase{"CellColourLikeTheTableIsLeftOut",
                  [](HtmlTest& t) {
                      auto table = std::make_unique<TRDTableItemInfo>(1, 1, &t.data);
@@ -361,7 +354,7 @@ TEST_F(HtmlTest, NoStyleSheetWritesNothing) {
     doc.SetStyle(nullptr);
     std::string out;
     StringSink sink(out);
-    EXPECT_FALSE(doc.SaveHtml(sink, "", "t", "", {}));
+    EXPECT_FALSE(doc.SaveHtml(sink, "t", {}));
     EXPECT_FALSE(WriteHtmlBody(sink, data));
     EXPECT_EQ(out, "");
 }
@@ -371,13 +364,13 @@ TEST_F(HtmlTest, FailedWriteEndsThePageAndKeepsWhatWasWritten) {
     const std::string full = Page("T");
     for (int limit = 0; limit < 12; ++limit) {
         FailingSink sink(limit);
-        const bool ok = doc.SaveHtml(sink, "", "T", "", {});
+        const bool ok = doc.SaveHtml(sink, "T", {});
         SCOPED_TRACE(limit);
         EXPECT_EQ(full.substr(0, sink.written.size()), sink.written);
         EXPECT_EQ(ok, sink.written == full);
     }
     FailingSink none(0);
-    EXPECT_FALSE(doc.SaveHtml(none, "", "T", "", {}));
+    EXPECT_FALSE(doc.SaveHtml(none, "T", {}));
     EXPECT_EQ(none.written, "");
 }
 

@@ -28,7 +28,7 @@ TEST(OldStyleNumbering, NumbersParagraphsOfOneList) {
     LoadedDoc d;
     ASSERT_EQ(d.Load(InDocument(std::string("\\pard") + kBodyPn + "\\fi-360\\li360 one\\par {\\pntext 2.\\tab}two\\par"
                                 "\\pard three\\par")),
-              0);
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P2 ; +S6P2 one ; M0.0#2P2 ; +S6P2 two ; S6P0 three");
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     const TRDListInfo& list = d.style.ListStyles.Items(0);
@@ -45,7 +45,7 @@ TEST(OldStyleNumbering, NumbersParagraphsOfOneList) {
 TEST(OldStyleNumbering, ParagraphWithoutNumberingRestartsTheLevels) {
     LoadedDoc d;
     ASSERT_EQ(d.Load(InDocument(std::string("\\pard") + kBodyPn + "a\\par\\pard b\\par\\pard" + kBodyPn + "c\\par")),
-              0);
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P0 ; +S6P0 a ; S6P0 b ; M0.0#1P0 ; +S6P0 c");
     EXPECT_TRUE(static_cast<const TRDMarkerItemInfo&>(d.doc.GetItem(3)).ResetCounter);
     EXPECT_EQ(d.style.ListStyles.Count(), 1);
@@ -55,7 +55,7 @@ TEST(OldStyleNumbering, BulletLevelUsesTextBeforeAndItsFont) {
     LoadedDoc d;
     ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
                      "\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb \\'b7}}\\fi-360\\li360 item\\par}"),
-              0);
+              TRDRTFLoadResult::Ok);
     // Without pnstart the marker starts from 0.
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#0P2 ; +S6P2 item");
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
@@ -66,7 +66,7 @@ TEST(OldStyleNumbering, BulletLevelUsesTextBeforeAndItsFont) {
 TEST(OldStyleNumbering, MarkerWithoutValidFontHasNoList) {
     LoadedDoc d;
     // No font table: the marker's font index is outside it.
-    ASSERT_EQ(d.Load(std::string("{\\rtf1\\pard") + kBodyPn + "a\\par}"), 0);
+    ASSERT_EQ(d.Load(std::string("{\\rtf1\\pard") + kBodyPn + "a\\par}"), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M-1.-1#1P0 ; +S0P0 a");
     EXPECT_EQ(d.style.ListStyles.Count(), 0);
 }
@@ -85,7 +85,7 @@ TEST_P(MarkerGeometry, PlacesMarker) {
     LoadedDoc d;
     ASSERT_EQ(d.Load(InDocument(std::string("\\pard{\\*\\pn\\pnlvlbody") + c.pn + "{\\pntxta .}}" + c.para +
                                 " a\\par")),
-              0);
+              TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     EXPECT_EQ(Level(d.style.ListStyles.Items(0).Levels.Items(0)), c.level);
 }
@@ -133,7 +133,7 @@ const char kNestedItems[] =
 
 TEST(ListTable, NumbersLevelsOfOneList) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1, kNestedBody)), 0);
+    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1, kNestedBody)), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), kNestedItems);
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     const TRDListInfo& list = d.style.ListStyles.Items(0);
@@ -145,8 +145,8 @@ TEST(ListTable, NumbersLevelsOfOneList) {
 
 TEST(ListTable, ListStyleReusedByLaterEntries) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1, kNestedBody)), 0);
-    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1, kNestedBody)), 0);
+    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1, kNestedBody)), TRDRTFLoadResult::Ok);
+    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1, kNestedBody)), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), kNestedItems);
     EXPECT_EQ(d.style.ListStyles.Count(), 1);
 }
@@ -155,7 +155,7 @@ TEST(ListTable, EachRtfListOfALoadHasItsOwnStyle) {
     LoadedDoc d;
     const std::string lists = kOneList + kTwoLevelList + "\\listid200}";
     const std::string overrides = kOverride1 + "{\\listoverride\\listid200\\listoverridecount0\\ls2}";
-    ASSERT_EQ(d.Load(ListDocument(lists, overrides, "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")), 0);
+    ASSERT_EQ(d.Load(ListDocument(lists, overrides, "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P0 ; +S6P0 a ; M1.0#1P0 ; +S6P0 b ; M0.0#2P0 ; +S6P0 c");
     EXPECT_EQ(d.style.ListStyles.Count(), 2);
 }
@@ -165,14 +165,14 @@ TEST(ListTable, OverrideRestartsNumbering) {
     const std::string overrides =
         kOverride1 + "{\\listoverride\\listid100\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}"
                      "\\ls2}";
-    ASSERT_EQ(d.Load(ListDocument(kOneList, overrides, "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")), 0);
+    ASSERT_EQ(d.Load(ListDocument(kOneList, overrides, "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P0 ; +S6P0 a ; M0.0#5P0 ; +S6P0 b ; M0.0#6P0 ; +S6P0 c");
 }
 
 TEST(ListTable, OverrideOfUnknownListGivesMarkerWithoutList) {
     LoadedDoc d;
     ASSERT_EQ(d.Load(ListDocument(kOneList, "{\\listoverride\\listid999\\listoverridecount0\\ls1}", "\\pard\\ls1 a")),
-              0);
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M-1.0#1P0 ; +S6P0 a");
 }
 
@@ -182,7 +182,7 @@ TEST(ListTable, MarkersInTablesAreNumberedInDocumentOrder) {
                                   "\\pard\\ls1\\fi-360\\li720 one\\par"
                                   "\\trowd\\cellx2000\\pard\\intbl\\ls1\\fi-360\\li720 two\\cell\\row"
                                   "\\pard\\ls1\\fi-360\\li720 three\\par")),
-              0);
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc),
               "M0.0#1P2 ; +S6P2 one ; T[M0.0#2P2, +S6P2 two]P0 ; M0.0#3P2 ; +S6P2 three");
     EXPECT_EQ(d.doc.GetMarkers()->Count(), 3);
@@ -204,7 +204,7 @@ TEST_P(ListBullet, ReadsBulletCharacter) {
     const std::string list = std::string("{\\list{\\listlevel\\levelnfc23\\leveljc0{\\leveltext\\'01") + c.levelText +
                              ";}{\\levelnumbers;}" + c.font + "\\fi-360\\li720}\\listid7}";
     LoadedDoc d;
-    ASSERT_EQ(d.Load(ListDocument(list, "{\\listoverride\\listid7\\listoverridecount0\\ls1}", "\\pard\\ls1 a")), 0);
+    ASSERT_EQ(d.Load(ListDocument(list, "{\\listoverride\\listid7\\listoverridecount0\\ls1}", "\\pard\\ls1 a")), TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     const TRDListLevel& level = d.style.ListStyles.Items(0).Levels.Items(0);
     EXPECT_EQ(level.ListType, c.type);

@@ -16,15 +16,13 @@ namespace {
 // The control as the engine uses it: cleared and reset before every entry.
 class Control {
 public:
-    Control() { props_.UseConversionSettings(); }
-
     void Load(const std::string& rtf) {
-        ASSERT_EQ(test_support::ReloadRtf(doc_.RDData(), *doc_.Style(), props_, rtf), 0);
+        ASSERT_EQ(test_support::ReloadRtf(doc_.RDData(), *doc_.Style(), props_, rtf), TRDRTFLoadResult::Ok);
     }
     std::string Html(const char* title) {
         std::string out;
         StringSink sink(out);
-        EXPECT_TRUE(doc_.SaveHtml(sink, "", title, "", {}));
+        EXPECT_TRUE(doc_.SaveHtml(sink, title, {}));
         return out;
     }
 

@@ -67,13 +67,13 @@ void LoadAndWrite(LoadedDoc& d, const std::string& rtf) {
     std::string out;
     StringSink sink(out);
     EXPECT_TRUE(WriteHtmlBody(sink, d.doc));
-    EXPECT_TRUE(WriteText(sink, d.doc, 2, true));
+    EXPECT_TRUE(WriteText(sink, d.doc));
 }
 
 TEST(BuilderRobustness, EveryTruncationLoads) {
     const std::string entry = kEntry;
     LoadedDoc d;
-    ASSERT_EQ(d.Load(entry), 0);
+    ASSERT_EQ(d.Load(entry), TRDRTFLoadResult::Ok);
     for (size_t n = 0; n <= entry.size(); ++n) {
         SCOPED_TRACE(n);
         LoadAndWrite(d, entry.substr(0, n));

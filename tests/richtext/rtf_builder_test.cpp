@@ -38,7 +38,7 @@ class DocumentCase : public ::testing::TestWithParam<DocCase> {};
 TEST_P(DocumentCase, GivesItemsAndStyles) {
     const DocCase& c = GetParam();
     LoadedDoc d;
-    EXPECT_EQ(d.Load(c.rtf), 0);
+    EXPECT_EQ(d.Load(c.rtf), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), c.items);
     EXPECT_EQ(d.style.TextStyles.Count(), c.textStyles);
     if (*c.lastStyle) {
@@ -125,8 +125,8 @@ TEST(DocumentReuse, LoadAfterLoadEqualsAFreshLoad) {
     for (int round = 0; round < 2; ++round) {
         for (const std::string& rtf : documents) {
             LoadedDoc fresh;
-            ASSERT_EQ(fresh.Load(rtf), 0);
-            ASSERT_EQ(reused.Load(rtf), 0);
+            ASSERT_EQ(fresh.Load(rtf), TRDRTFLoadResult::Ok);
+            ASSERT_EQ(reused.Load(rtf), TRDRTFLoadResult::Ok);
             EXPECT_EQ(DescribeDoc(reused.doc), DescribeDoc(fresh.doc)) << rtf;
             ASSERT_EQ(reused.style.TextStyles.Count(), fresh.style.TextStyles.Count()) << rtf;
             for (int i = 0; i < fresh.style.TextStyles.Count(); ++i) {
@@ -166,7 +166,7 @@ class ParagraphCase : public ::testing::TestWithParam<ParaCase> {};
 TEST_P(ParagraphCase, ChoosesOrAddsStyle) {
     const ParaCase& c = GetParam();
     LoadedDoc d;
-    EXPECT_EQ(d.Load(c.rtf), 0);
+    EXPECT_EQ(d.Load(c.rtf), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), c.items);
     EXPECT_EQ(d.style.ParaStyles.Count(), c.paraStyles);
     const TParaInfo& last = d.style.ParaStyles.Items(d.style.ParaStyles.Count() - 1);
@@ -221,7 +221,7 @@ class BorderKind : public ::testing::TestWithParam<BorderCase> {};
 TEST_P(BorderKind, MeasuresBorder) {
     const BorderCase& c = GetParam();
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument(std::string(c.keywords) + " a\\par")), 0);
+    ASSERT_EQ(d.Load(InDocument(std::string(c.keywords) + " a\\par")), TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.style.ParaStyles.Count(), 3);
     const TParaInfo& p = d.style.ParaStyles.Items(2);
     const std::string text = DescribePara(p);
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Load, BorderKind, ::testing::ValuesIn(kBorderCases),
 struct StatusCase {
     const char* name;
     std::string rtf;
-    int status;
+    TRDRTFLoadResult status;
     const char* items;  // what the document keeps
 };
 
@@ -279,56 +279,50 @@ TEST_P(LoadStatus, ReportsReaderStatusAndKeepsItems) {
     d.doc.Clear();
     d.style.ResetTextStyles();
     d.style.ResetParaStyles();
-    EXPECT_EQ(LoadRtf(d.doc, &d.props, c.rtf), c.status == 0);
+    EXPECT_EQ(LoadRtf(d.doc, &d.props, c.rtf), c.status == TRDRTFLoadResult::Ok);
 }
 
+using R = TRDRTFLoadResult;
 const StatusCase kStatusCases[] = {
-    {"Success", InDocument("abc"), 0, "S6P0 abc"},
-    {"PlainTextWithoutBraces", "plain text", 0, "S0P0 plain text"},
-    {"UnclosedGroupReportsNothingPending", "{\\rtf1 abc", 3, ""},
-    {"CloseWithoutOpen", "abc}", 1, ""},
-    {"EndInsideControlWord", "{\\rtf1 \\b", 9, ""},
-    {"BadHexKeepsEarlierParagraphs", InDocument("abc\\par def\\'zz"), 4, "S6P0 abc"},
+    {"Success", InDocument("abc"), R::Ok, "S6P0 abc"},
+    {"PlainTextWithoutBraces", "plain text", R::Ok, "S0P0 plain text"},
+    {"UnclosedGroupReportsNothingPending", "{\\rtf1 abc", R::UnclosedGroup, ""},
+    {"CloseWithoutOpen", "abc}", R::UnmatchedClose, ""},
+    {"EndInsideControlWord", "{\\rtf1 \\b", R::Exception, ""},
+    {"BadHexKeepsEarlierParagraphs", InDocument("abc\\par def\\'zz"), R::BadHexDigit, "S6P0 abc"},
     // Reading stops inside a table: what the table holds so far is kept.
-    {"ErrorInsideTableKeepsTableAndCells", InDocument("\\trowd\\cellx1440\\intbl a\\cell\\row\\intbl b\\cell c\\'zz"), 4,
+    {"ErrorInsideTableKeepsTableAndCells",
+     InDocument("\\trowd\\cellx1440\\intbl a\\cell\\row\\intbl b\\cell c\\'zz"), R::BadHexDigit,
      "T[S6P0 a]P0 ; S6P0 b"},
-    {"UnclosedGroupKeepsFinishedParagraphs", "{\\rtf1 abc\\par {\\b def\\par gh", 3,
+    {"UnclosedGroupKeepsFinishedParagraphs", "{\\rtf1 abc\\par {\\b def\\par gh", R::UnclosedGroup,
      "S0P0 abc ; S0P0 def"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, LoadStatus, ::testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadRtfSettings, MissingSettingsOrStyleSheetIsStatusSix) {
+TEST(LoadRtfSettings, MissingSettingsOrStyleSheetIsNoSettings) {
     TRDStyle style;
     TRichDocRDData doc(&style);
-    EXPECT_EQ(LoadRtfStatus(doc, nullptr, "{\\rtf1 a}"), kRtfLoadNoSettings);
+    EXPECT_EQ(LoadRtfStatus(doc, nullptr, "{\\rtf1 a}"), TRDRTFLoadResult::NoSettings);
     EXPECT_FALSE(LoadRtf(doc, nullptr, "{\\rtf1 a}"));
     TRichDocRDData bare;
     TRDRTFReaderProperties props;
-    props.UseConversionSettings();
-    EXPECT_EQ(LoadRtfStatus(bare, &props, "{\\rtf1 a}"), kRtfLoadNoSettings);
+    EXPECT_EQ(LoadRtfStatus(bare, &props, "{\\rtf1 a}"), TRDRTFLoadResult::NoSettings);
     EXPECT_EQ(bare.ItemCount(), 0);
 }
 
-TEST(LoadRtfSettings, DefaultsAndConversionSettings) {
+// The defaults are the conversion's settings.
+TEST(LoadRtfSettings, Defaults) {
     TRDRTFReaderProperties p;
-    EXPECT_EQ(p.UnicodeMode, rdruNoUnicode);
-    EXPECT_EQ(p.TextStyleMode, rdrsUseClosest);
-    EXPECT_EQ(p.ParaStyleMode, rdrsUseClosest);
-    EXPECT_FALSE(p.IgnorePictures);
+    EXPECT_EQ(p.TextStyleMode, rdrsAddIfNeeded);
+    EXPECT_EQ(p.ParaStyleMode, rdrsAddIfNeeded);
     EXPECT_FALSE(p.UseHypertextStyles);
     EXPECT_TRUE(p.SkipHiddenText);
-    EXPECT_FALSE(p.AutoHideTableGridLines);
     EXPECT_FALSE(p.LineBreaksAsParagraphs);
     EXPECT_EQ(p.ConvertHighlight, rtfhlColorTable);
     EXPECT_EQ(p.TextStyleNo(), 0);
     EXPECT_EQ(p.ParaStyleNo(), 0);
-    p.UseConversionSettings();
-    EXPECT_EQ(p.TextStyleMode, rdrsAddIfNeeded);
-    EXPECT_EQ(p.ParaStyleMode, rdrsAddIfNeeded);
-    EXPECT_TRUE(p.IgnorePictures);
-    EXPECT_EQ(p.UnicodeMode, rdruNoUnicode);
 }
 
 TEST(LoadRtfSettings, NegativeStyleNumberIsRefused) {
@@ -354,7 +348,7 @@ TEST(LoadRtfSettings, SpecifiedStylesAreUsedAsGiven) {
     d.props.ParaStyleMode = rdrsUseSpecified;
     d.props.SetTextStyleNo(3);
     d.props.SetParaStyleNo(1);
-    ASSERT_EQ(d.Load(InDocument("\\li720 a{\\b b}\\par c")), 0);
+    ASSERT_EQ(d.Load(InDocument("\\li720 a{\\b b}\\par c")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "S3P1 ab ; S3P1 c");
     EXPECT_EQ(d.style.TextStyles.Count(), 6);
     EXPECT_EQ(d.style.ParaStyles.Count(), 2);
@@ -363,26 +357,26 @@ TEST(LoadRtfSettings, SpecifiedStylesAreUsedAsGiven) {
 TEST(LoadRtfSettings, LineBreaksAsParagraphs) {
     LoadedDoc d;
     d.props.LineBreaksAsParagraphs = true;
-    ASSERT_EQ(d.Load(InDocument("\\qc abc\\line def")), 0);
+    ASSERT_EQ(d.Load(InDocument("\\qc abc\\line def")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "S6P1 abc ; S6P1 def");
 }
 
 TEST(LoadRtfSettings, HiddenTextKeptWhenNotSkipped) {
     LoadedDoc d;
     d.props.SkipHiddenText = false;
-    ASSERT_EQ(d.Load(InDocument("a{\\v h}b")), 0);
+    ASSERT_EQ(d.Load(InDocument("a{\\v h}b")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "S6P0 ahb");
 }
 
 TEST(LoadRtfSettings, HighlightReadFromColourTable) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(WithColors("\\highlight1 a")), 0);
+    ASSERT_EQ(d.Load(WithColors("\\highlight1 a")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.style.TextStyles.Items(6).BackColor, 0x008000u);
     d.props.ConvertHighlight = rtfhlFixedColors;  // 1 is black in the fixed table
-    ASSERT_EQ(d.Load(WithColors("\\highlight1 a")), 0);
+    ASSERT_EQ(d.Load(WithColors("\\highlight1 a")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.style.TextStyles.Items(6).BackColor, 0u);
     d.props.ConvertHighlight = rtfhlIgnore;
-    ASSERT_EQ(d.Load(WithColors("\\highlight1 a")), 0);
+    ASSERT_EQ(d.Load(WithColors("\\highlight1 a")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.style.TextStyles.Items(6).BackColor, clNone);
 }
 
@@ -394,9 +388,9 @@ TEST(LoadRtfSequence, EachLoadStartsFromTheResetStyles) {
     // table left open, a pending field, a page break at the end.
     ASSERT_EQ(d.Load(InDocument("\\trowd\\cellx1000\\intbl a\\cell{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt "
                                 "y")),
-              3);
-    ASSERT_EQ(d.Load(InDocument("x\\page")), 0);
-    ASSERT_EQ(d.Load(InDocument("a{\\b b}")), 0);
+              TRDRTFLoadResult::UnclosedGroup);
+    ASSERT_EQ(d.Load(InDocument("x\\page")), TRDRTFLoadResult::Ok);
+    ASSERT_EQ(d.Load(InDocument("a{\\b b}")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "S6P0 a ; +S7P0 b");
     EXPECT_EQ(d.style.TextStyles.Count(), 8);
     EXPECT_FALSE(d.style.TextStyles.Items(7).Jump);
@@ -414,7 +408,7 @@ TEST(LoadRtfSequence, ManyStylesAreFoundAgain) {
     }
     body += "{\\f1\\fs20 n}";
     LoadedDoc d;
-    ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 arial;}}" + body + "}"), 0);
+    ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 arial;}}" + body + "}"), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.style.TextStyles.Count(), 6 + 120 + 1);  // the sizes, and 12 points for p and q
     const int items = d.doc.ItemCount();
     ASSERT_EQ(items, 2 + 2 * 120 * 3);
@@ -440,13 +434,13 @@ TEST(LoadRtfSequence, ManyMergesStayCorrect) {
         expected += "S6P0 a ; +S7P0 bc";
     }
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument(body)), 0);
+    ASSERT_EQ(d.Load(InDocument(body)), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.doc.ItemCount(), 2 * kRepeats);
     EXPECT_EQ(DescribeDoc(d.doc), expected);
 
     std::string same;
     for (int i = 0; i < kRepeats; ++i) same += "x{\\i0 y}";
-    ASSERT_EQ(d.Load(InDocument(same)), 0);
+    ASSERT_EQ(d.Load(InDocument(same)), TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.doc.ItemCount(), 1);
     EXPECT_EQ(d.doc.GetItemText(0).size(), 2u * kRepeats);
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "engine/text_passes.h"
+#include "platform/escaped_bytes.h"
 #include "richtext/output_sink.h"
 #include "richtext/rich_doc.h"
 #include "richtext/rtf_builder.h"
@@ -107,26 +107,10 @@ std::vector<Example> LoadExamples() {
     return examples;
 }
 
-// A byte as it is when printable ASCII, otherwise as \r, \n or \xHH.
+// The bytes from..to of `s` (cut at its end), escaped.
 std::string Escaped(const std::string& s, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i < to && i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    if (from >= s.size()) return "";
+    return EscapedBytes(std::string_view(s).substr(from, to - from));
 }
 
 // Empty when equal; otherwise the first differing offset and both sides
@@ -173,7 +157,6 @@ TEST_P(RtfExample, WritesTheExpectedHtmlBodyAndText) {
     ASSERT_TRUE(e.error.empty()) << kExamplesFile << ":" << e.line << ": " << e.error;
 
     TRDRTFReaderProperties props;
-    props.UseConversionSettings();
     props.UnmappableChar = &AppendUnicodeMarker;
     TRichDoc& doc = Doc();
     doc.RDData().Clear();
@@ -181,15 +164,15 @@ TEST_P(RtfExample, WritesTheExpectedHtmlBodyAndText) {
     doc.Style()->ResetParaStyles();
     // Every example is well-formed RTF, so the load must succeed even
     // though the conversion does not look at the result.
-    EXPECT_EQ(LoadRtfStatus(doc.RDData(), &props, e.rtf), 0);
+    EXPECT_EQ(LoadRtfStatus(doc.RDData(), &props, e.rtf), TRDRTFLoadResult::Ok);
 
     std::string problem;
     ASSERT_TRUE(doc.RDData().CheckInvariants(&problem)) << problem;
 
     std::string page, text;
     StringSink pageSink(page), textSink(text);
-    ASSERT_TRUE(doc.SaveHtml(pageSink, "", "t", "", {}));
-    ASSERT_TRUE(doc.SaveText("", textSink, 2, false, true));
+    ASSERT_TRUE(doc.SaveHtml(pageSink, "t", {}));
+    ASSERT_TRUE(doc.SaveText(textSink));
     const std::string htmlDiff = ByteDiff(e.html, Body(page));
     EXPECT_TRUE(htmlDiff.empty()) << "HTML body of " << e.name << ": " << htmlDiff;
     const std::string textDiff = ByteDiff(e.text, text);

@@ -1,5 +1,6 @@
 // The keyword table against the vocabulary as it is listed by kind and
-// code, and the binary search over it.
+// code, and the search over it. (Its byte order is checked where it is
+// written, at compile time.)
 #include "richtext/rtf_keywords.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ struct Expected {
     int code;
     TRDRTFAffects affects;
 };
+
+// The code of a record as a number, read through the accessor of its kind.
+int CodeOf(const TRDRTFsymbol& record) {
+    switch (record.Kind) {
+        case kwChar:
+        case kwWideChar: return record.Char();
+        case kwDestination: return static_cast<int>(record.Destination());
+        case kwProperty: return static_cast<int>(record.Property());
+        case kwSpecial: return static_cast<int>(record.Special());
+    }
+    return -1;
+}
 
 std::string Trim(std::string s) {
     while (!s.empty() && s.front() == ' ') s.erase(s.begin());
@@ -111,7 +124,7 @@ TEST(RtfKeywordsTest, TableHoldsExactlyTheListedVocabulary) {
         const TRDRTFsymbol* rec = FindRtfKeyword(e.keyword);
         ASSERT_NE(rec, nullptr) << e.keyword;
         EXPECT_EQ(rec->Kind, e.kind) << e.keyword;
-        EXPECT_EQ(rec->Code, e.code) << e.keyword;
+        EXPECT_EQ(CodeOf(*rec), e.code) << e.keyword;
         EXPECT_EQ(rec->Default, e.def) << e.keyword;
         EXPECT_EQ(rec->UseDefault, e.useDefault) << e.keyword;
         EXPECT_EQ(rec->Affects, e.affects) << e.keyword;
@@ -121,13 +134,7 @@ TEST(RtfKeywordsTest, TableHoldsExactlyTheListedVocabulary) {
     for (const auto& rec : table)
         if (rec.Keyword == "pnuld") pnuld.push_back(&rec);
     ASSERT_EQ(pnuld.size(), 2u);
-    EXPECT_EQ(pnuld[0]->Code, pnuld[1]->Code);
-    EXPECT_EQ(pnuld[0]->Default, pnuld[1]->Default);
-}
-
-TEST(RtfKeywordsTest, TableIsSortedByBytes) {
-    auto table = RtfKeywordTable();
-    for (size_t i = 1; i < table.size(); ++i) EXPECT_LE(table[i - 1].Keyword, table[i].Keyword) << i;
+    EXPECT_TRUE(pnuld[0]->SameAs(*pnuld[1]));
 }
 
 TEST(RtfKeywordsTest, SearchFindsEveryRecordAndNothingElse) {

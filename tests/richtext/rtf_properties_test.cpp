@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "richtext/rtf_properties_internal.h"
+
 namespace tovra {
 namespace {
 
@@ -81,31 +83,18 @@ TEST(RtfPropertiesTest, BorderSidesAreCreatedBlackAndResetToNoColour) {
     EXPECT_TRUE(border.HasSide(rtf_side_Bottom));
 }
 
-TEST(RtfPropertiesTest, SectionCopyKeepsHeaderAndFooterPositions) {
+TEST(RtfPropertiesTest, SectionCopyIsDeepAndResetDropsTheDefaultMarkers) {
     TRDRTFSectionProperties source;
-    source.ColumnCount = 2;
-    source.BreakType = 0;
-    source.PageNumberX = 1;
-    source.PageNumberY = 2;
-    source.PageNumberFormat = 3;
-    source.HeaderY = 100;
-    source.FooterY = 200;
     source.EnsureDefaultMarkers()[4].Level = 5;
     TRDRTFSectionProperties target;
     target.Assign(source);
-    EXPECT_EQ(target.ColumnCount, 2);
-    EXPECT_EQ(target.BreakType, 0);
-    EXPECT_EQ(target.PageNumberX, 1);
-    EXPECT_EQ(target.PageNumberY, 2);
-    EXPECT_EQ(target.PageNumberFormat, 3);
-    EXPECT_EQ(target.HeaderY, 720);
-    EXPECT_EQ(target.FooterY, 720);
     ASSERT_TRUE(target.DefaultMarkers);
     EXPECT_EQ((*target.DefaultMarkers)[4].Level, 5);
     EXPECT_NE(target.DefaultMarkers.get(), source.DefaultMarkers.get());
-    target.Reset();
+    target.Assign(TRDRTFSectionProperties());
     EXPECT_FALSE(target.DefaultMarkers);
-    EXPECT_EQ(target.BreakType, 4);
+    source.Reset();
+    EXPECT_FALSE(source.DefaultMarkers);
 }
 
 TEST(RtfPropertiesTest, RowResetKeepsThePercentFlagAndCopyKeepsHeading) {

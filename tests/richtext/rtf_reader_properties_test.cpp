@@ -16,7 +16,6 @@ struct Snapshot {
     TRDRTFParaProperties para;
     std::optional<TRDRTFRowProperties> row;  // at "X"
     std::optional<TRDRTFRowProperties> lastRow;  // at the last row end
-    TRDRTFDocProperties doc;
     int32_t codePage = 0;
     int32_t defaultFont = 0;
     bool sawX = false;
@@ -41,14 +40,13 @@ Snapshot Probe(const std::string& body, TRDRTFHighlightConvert highlight) {
         snap.chars.Assign(r.State().CharProps);
         snap.para.Assign(r.State().ParaProps);
         snap.row = CopyRow(r.State());
-        snap.doc = r.State().DocProps;
         snap.codePage = r.CodePage();
         snap.defaultFont = r.State().DefaultFont;
     };
     reader.OnTable = [&](TRDRTFReader& r, TRDRTFTableEventKind kind) {
         if (kind == rdf_tbl_RowEnd) snap.lastRow = CopyRow(r.State());
     };
-    EXPECT_EQ(reader.ReadStream("{\\rtf1" + body + "}"), rtf_st_Ok);
+    EXPECT_EQ(reader.ReadStream("{\\rtf1" + body + "}"), TRDRTFStatus::Ok);
     return snap;
 }
 
@@ -192,10 +190,8 @@ const PropertyCase kPropertyCases[] = {
     {"MergeFlags", R"(\trowd\clvmgf\cellx100\clmrg\cellx200\row)",
      [](const Snapshot& s) { return s.lastRow->Cells[0].VMerge * 10 + s.lastRow->Cells[1].HMerge; }, 12},
 
-    // Reader-level and document codes.
+    // Reader-level codes.
     {"AnsicpgSetsTheCodePage", R"(\ansi\ansicpg1251 X)", [](const Snapshot& s) { return s.codePage; }, 1251},
-    {"DocumentRecord", R"(\paperw1000\margl5\landscape X)",
-     [](const Snapshot& s) { return s.doc.PaperWidth * 100 + s.doc.MarginLeft * 10 + s.doc.Landscape; }, 100051},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfPropertyTest, testing::ValuesIn(kPropertyCases),

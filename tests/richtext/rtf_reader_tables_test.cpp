@@ -13,7 +13,7 @@ TEST(RtfTablesTest, FontTableKeepsNamesAsWritten) {
     TRDRTFReader reader;
     ASSERT_EQ(reader.ReadStream(R"({\rtf1{\fonttbl{\f0\froman\fcharset0 Times New Roman;})"
                                 R"({\f1\fswiss\fcharset300 Arial ;}{\f2\fbidi\fcharset177{\*\panose 0}Hebrew;}}x})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     const auto& fonts = reader.Fonts();
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(fonts[0].Name, "Times New Roman");
@@ -32,7 +32,7 @@ TEST(RtfTablesTest, ColourTableDropsItsTrailingEntryAtTheEnd) {
     size_t colorsDuringText = 0;
     reader.OnNewText = [&](TRDRTFReader& r, std::string_view, TRDRTFPosition) { colorsDuringText = r.Colors().size(); };
     ASSERT_EQ(reader.ReadStream(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green128\blue255;\red300;}x})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     EXPECT_EQ(colorsDuringText, 5u);
     const TRDRTFColorList expected = {kRtfDefaultColor, 0x0000FF, 0xFF8000, 300};
     EXPECT_EQ(reader.Colors(), expected);
@@ -40,7 +40,7 @@ TEST(RtfTablesTest, ColourTableDropsItsTrailingEntryAtTheEnd) {
 
 TEST(RtfTablesTest, ColourDefinedAfterTheLastSemicolonStaysTheDefault) {
     TRDRTFReader reader;
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\colortbl\red1;\red2}x})"), rtf_st_Ok);
+    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\colortbl\red1;\red2}x})"), TRDRTFStatus::Ok);
     const TRDRTFColorList expected = {1};
     EXPECT_EQ(reader.Colors(), expected);
 }
@@ -50,12 +50,12 @@ TEST(RtfTablesTest, StyleSheetRecordsEntriesNotTheirFormatting) {
     ASSERT_EQ(reader.ReadStream(R"({\rtf1\i{\stylesheet{\s0\snext0\fs40 Normal;})"
                                 R"({\s1\sbasedon0\snext2\additive\b heading 1;})"
                                 R"({\*\cs10\shidden Default Font;}{\ds3\sbasedon7 Section;}{\s2\snext1 After;}}x})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     const auto& sheet = reader.StyleSheet();
     ASSERT_EQ(sheet.size(), 5u);
     EXPECT_EQ(sheet[0].Name, "Normal");
     EXPECT_EQ(sheet[0].Number, 0);
-    EXPECT_EQ(sheet[0].Kind, 1);
+    EXPECT_EQ(sheet[0].Kind, rtf_sk_Paragraph);
     EXPECT_EQ(sheet[0].Next, 0);
     EXPECT_EQ(sheet[0].CharProps.Size, 12);  // \fs40 inside the entry is ignored
     EXPECT_TRUE(sheet[0].CharProps.Style & rtf_fs_Italic);  // in force when the entry opened
@@ -64,10 +64,10 @@ TEST(RtfTablesTest, StyleSheetRecordsEntriesNotTheirFormatting) {
     EXPECT_EQ(sheet[1].Next, -1);  // no entry numbered 2 yet
     EXPECT_TRUE(sheet[1].Additive);
     EXPECT_FALSE(sheet[1].CharProps.Style & rtf_fs_Bold);
-    EXPECT_EQ(sheet[2].Kind, 0);
+    EXPECT_EQ(sheet[2].Kind, rtf_sk_Character);
     EXPECT_EQ(sheet[2].Number, 10);
     EXPECT_TRUE(sheet[2].Hidden);
-    EXPECT_EQ(sheet[3].Kind, 2);
+    EXPECT_EQ(sheet[3].Kind, rtf_sk_Section);
     EXPECT_EQ(sheet[3].BasedOn, -1);
     EXPECT_EQ(sheet[4].Next, 1);
 }
@@ -76,7 +76,7 @@ TEST(RtfTablesTest, StylesAreNeverAppliedToText) {
     TRDRTFReader reader;
     test_support::RtfRecorder recorder;
     recorder.Attach(reader);
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\stylesheet{\s1\b Bold;}}\s1 x\cs1 y})"), rtf_st_Ok);
+    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\stylesheet{\s1\b Bold;}}\s1 x\cs1 y})"), TRDRTFStatus::Ok);
     EXPECT_EQ(recorder.log, "P:xy");
 }
 
@@ -93,7 +93,7 @@ TEST(RtfTablesTest, ListTableAndOverrides) {
                   "{\\*\\listoverridetable{\\listoverride\\listid43\\listoverridecount0\\ls1}"
                   "{\\listoverride\\listid42\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}"
                   "{\\listoverride\\listid99\\ls3}}x}"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     const auto& lists = reader.ListTable();
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[0].ListId, 42);
@@ -149,7 +149,7 @@ TEST(RtfTablesTest, NumberingGroupBecomesTheParagraphMarker) {
     ASSERT_EQ(reader.ReadStream(R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}{\colortbl;\red255\green0\blue0;})"
                                 R"({\*\pn\pnlvlbody\pnucrm\pnf1\pnfs20\pncf1\pnb\pnstart4\pnindent360\pnhang)"
                                 R"({\pntxtb (}{\pntxta )}}one\par\pard two})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     ASSERT_TRUE(atText);
     EXPECT_EQ(atText->Level, 10);
     EXPECT_EQ(atText->ListType, 4);
@@ -174,7 +174,7 @@ TEST(RtfTablesTest, SectionDefaultsFillAMarkerPartially) {
     // so the marker is defined inside the group that set them.
     ASSERT_EQ(reader.ReadStream(R"({\rtf1{\colortbl;\red255\green0\blue0;})"
                                 R"({\pnseclvl3\pnlcltr\pnstart2\pncf1\pnqc{\*\pn\pnlvl3\pnindent100}{\fldrslt x}}})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->Level, 3);
     EXPECT_EQ(marker->ListType, 1);
@@ -196,7 +196,7 @@ TEST(RtfTablesTest, MarkerUpdatesTakeTheRunFormattingExceptExplicitValues) {
     };
     ASSERT_EQ(reader.ReadStream(R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}{\colortbl;\red255\green0\blue0;})"
                                 R"({\*\pn\pnlvlblt\pnf1}\b\ul\fs30\cf1 x\par})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     // Before and after the paragraph break (not at the end: the state
     // outside the document has no marker); underline is not taken.
     EXPECT_EQ(log, "<1,15,1,255>[x]<1,15,1,255>");
@@ -206,7 +206,7 @@ TEST(RtfTablesTest, MarkerUpdatesNeedAMarker) {
     TRDRTFReader reader;
     int updates = 0;
     reader.OnUpdateMarker = [&](TRDRTFReader&) { ++updates; };
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1 a\par\intbl b\cell\row})"), rtf_st_Ok);
+    ASSERT_EQ(reader.ReadStream(R"({\rtf1 a\par\intbl b\cell\row})"), TRDRTFStatus::Ok);
     EXPECT_EQ(updates, 0);
 }
 
@@ -217,7 +217,7 @@ struct FieldRun {
     std::string instruction;
 };
 
-std::vector<FieldRun> ReadFields(const std::string& input, uint8_t& status) {
+std::vector<FieldRun> ReadFields(const std::string& input, TRDRTFStatus& status) {
     std::vector<FieldRun> runs;
     TRDRTFReader reader;
     reader.OnNewText = [&](TRDRTFReader& r, std::string_view text, TRDRTFPosition) {
@@ -229,9 +229,9 @@ std::vector<FieldRun> ReadFields(const std::string& input, uint8_t& status) {
 }
 
 TEST(RtfTablesTest, SymbolFieldReportsItsCharacterInItsFontAndSize) {
-    uint8_t status = 0;
+    TRDRTFStatus status = TRDRTFStatus::Ok;
     auto runs = ReadFields(R"({\rtf1 a{\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10}{\fldrslt x}}b})", status);
-    ASSERT_EQ(status, rtf_st_Ok);
+    ASSERT_EQ(status, TRDRTFStatus::Ok);
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[0].text, "a");
     EXPECT_EQ(runs[1].text, "\xB7");
@@ -247,25 +247,25 @@ TEST(RtfTablesTest, IncompleteSymbolFieldsReportNothing) {
     for (const char* input : {R"({\rtf1{\field{\*\fldinst SYMBOL 183 \\f "Symbol"}}})",
                               R"({\rtf1{\field{\*\fldinst SYMBOL 183 \\s 10}}})",
                               R"({\rtf1{\field{\*\fldinst SYMBOL 183 \\f Symbol \\s 10}}})"}) {
-        uint8_t status = 0;
+        TRDRTFStatus status = TRDRTFStatus::Ok;
         EXPECT_TRUE(ReadFields(input, status).empty()) << input;
-        EXPECT_EQ(status, rtf_st_Ok) << input;
+        EXPECT_EQ(status, TRDRTFStatus::Ok) << input;
     }
 }
 
 TEST(RtfTablesTest, InvalidSymbolNumbersEndReading) {
     for (const char* input : {R"({\rtf1{\field{\*\fldinst SYMBOL abc \\f "S" \\s 10}}})",
                               R"({\rtf1{\field{\*\fldinst SYMBOL 65 \\f "S" \\s ten}}})"}) {
-        uint8_t status = 0;
+        TRDRTFStatus status = TRDRTFStatus::Ok;
         ReadFields(input, status);
-        EXPECT_EQ(status, rtf_st_Exception) << input;
+        EXPECT_EQ(status, TRDRTFStatus::Exception) << input;
     }
 }
 
 TEST(RtfTablesTest, HyperlinkInstructionIsVisibleWhileTheResultIsRead) {
-    uint8_t status = 0;
+    TRDRTFStatus status = TRDRTFStatus::Ok;
     auto runs = ReadFields(R"({\rtf1 {\field{\*\fldinst {HYPERLINK "http://x/"}}{\fldrslt link}} after})", status);
-    ASSERT_EQ(status, rtf_st_Ok);
+    ASSERT_EQ(status, TRDRTFStatus::Ok);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "link");
     EXPECT_EQ(runs[0].instruction, R"(HYPERLINK "http://x/")");
@@ -274,7 +274,7 @@ TEST(RtfTablesTest, HyperlinkInstructionIsVisibleWhileTheResultIsRead) {
 }
 
 TEST(RtfTablesTest, FldinstOutsideAFieldIsText) {
-    uint8_t status = 0;
+    TRDRTFStatus status = TRDRTFStatus::Ok;
     auto runs = ReadFields(R"({\rtf1 {\fldinst HYPERLINK x}})", status);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].text, "HYPERLINK x");
@@ -283,7 +283,7 @@ TEST(RtfTablesTest, FldinstOutsideAFieldIsText) {
 TEST(RtfTablesTest, UnicodeInTablesIsConvertedToTheCodePage) {
     TRDRTFReader reader;
     ASSERT_EQ(reader.ReadStream(R"({\rtf1\ansicpg1251{\fonttbl{\f0 \u1040?\u1041?;}{\f1\uc0 \u1042 x;}}y})"),
-              rtf_st_Ok);
+              TRDRTFStatus::Ok);
     ASSERT_EQ(reader.Fonts().size(), 2u);
     EXPECT_EQ(reader.Fonts()[0].Name, "\xC0\xC1");
     EXPECT_EQ(reader.Fonts()[1].Name, "x");  // with \uc0 the escape is dropped

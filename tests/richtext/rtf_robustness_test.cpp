@@ -19,7 +19,7 @@ struct Counts {
     int maxTables = 0;
 };
 
-uint8_t Read(const std::string& input, Counts& counts, bool unicode = false) {
+TRDRTFStatus Read(const std::string& input, Counts& counts, bool unicode = false) {
     TRDRTFReader reader;
     reader.OnNewText = [&](TRDRTFReader&, std::string_view text, TRDRTFPosition) {
         ++counts.runs;
@@ -43,40 +43,40 @@ TEST(RtfRobustnessTest, DeepNestingIsLimitedByTheStateStackNotTheCallStack) {
     const int depth = TRDRTFReader::kMaxGroupDepth;
     Counts counts;
     std::string input = std::string(depth, '{') + "\\b x" + std::string(depth, '}');
-    EXPECT_EQ(Read(input, counts), rtf_st_Ok);
+    EXPECT_EQ(Read(input, counts), TRDRTFStatus::Ok);
     EXPECT_EQ(counts.bytes, 1u);
 
     Counts deeper;
-    EXPECT_EQ(Read(std::string(depth + 1, '{') + "x", deeper), rtf_st_NoState);
+    EXPECT_EQ(Read(std::string(depth + 1, '{') + "x", deeper), TRDRTFStatus::NoState);
 }
 
 TEST(RtfRobustnessTest, HugeBinaryCountsEndWithTheInput) {
     Counts counts;
-    EXPECT_EQ(Read("{\\rtf1 \\bin2147483647 abc}", counts), rtf_st_UnclosedGroup);
+    EXPECT_EQ(Read("{\\rtf1 \\bin2147483647 abc}", counts), TRDRTFStatus::UnclosedGroup);
     Counts negative;
-    EXPECT_EQ(Read("{\\rtf1 \\bin-5 }x}", negative), rtf_st_Ok);  // takes one byte, at least
+    EXPECT_EQ(Read("{\\rtf1 \\bin-5 }x}", negative), TRDRTFStatus::Ok);  // takes one byte, at least
     EXPECT_EQ(negative.bytes, 2u);
 }
 
 TEST(RtfRobustnessTest, LongKeywordsAndNumbers) {
     Counts word;
-    EXPECT_EQ(Read("{\\rtf1 \\" + std::string(1 << 20, 'a') + " x}", word), rtf_st_Ok);
+    EXPECT_EQ(Read("{\\rtf1 \\" + std::string(1 << 20, 'a') + " x}", word), TRDRTFStatus::Ok);
     EXPECT_EQ(word.bytes, 1u);
     Counts zeros;
-    EXPECT_EQ(Read("{\\rtf1 \\fs" + std::string(1 << 20, '0') + " x}", zeros), rtf_st_Ok);
+    EXPECT_EQ(Read("{\\rtf1 \\fs" + std::string(1 << 20, '0') + " x}", zeros), TRDRTFStatus::Ok);
     Counts big;
-    EXPECT_EQ(Read("{\\rtf1 \\fs1" + std::string(1 << 20, '0') + " x}", big), rtf_st_Exception);
+    EXPECT_EQ(Read("{\\rtf1 \\fs1" + std::string(1 << 20, '0') + " x}", big), TRDRTFStatus::Exception);
 }
 
 TEST(RtfRobustnessTest, HugeUnicodeSkipEndsAtTheNextBrace) {
     Counts counts;
-    EXPECT_EQ(Read("{\\rtf1\\uc2147483647 \\u65 " + std::string(100000, 'z') + "{}y}", counts, true), rtf_st_Ok);
+    EXPECT_EQ(Read("{\\rtf1\\uc2147483647 \\u65 " + std::string(100000, 'z') + "{}y}", counts, true), TRDRTFStatus::Ok);
     EXPECT_EQ(counts.bytes, 2u);  // the A and the y
 }
 
 TEST(RtfRobustnessTest, TableNestingIsLimited) {
     Counts counts;
-    EXPECT_EQ(Read("{\\rtf1\\intbl\\itap2000000000 a\\itap-7 b}", counts), rtf_st_Ok);
+    EXPECT_EQ(Read("{\\rtf1\\intbl\\itap2000000000 a\\itap-7 b}", counts), TRDRTFStatus::Ok);
     EXPECT_EQ(counts.maxTables, TRDRTFReader::kMaxTableLevel);
     EXPECT_EQ(counts.openTables, 0);
 }
@@ -90,19 +90,19 @@ TEST(RtfRobustnessTest, ManyFontsAndReferencesStayLinear) {
     for (int i = 0; i < 20000; ++i) input += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i / 2) + " S;}";
     input += "}}";
     Counts counts;
-    EXPECT_EQ(Read(input, counts), rtf_st_Ok);
+    EXPECT_EQ(Read(input, counts), TRDRTFStatus::Ok);
     EXPECT_EQ(counts.bytes, 50000u);
 }
 
 TEST(RtfRobustnessTest, LongRunsAndManyFlushes) {
     Counts one;
-    EXPECT_EQ(Read("{\\rtf1 " + std::string(8 << 20, 'x') + "}", one), rtf_st_Ok);
+    EXPECT_EQ(Read("{\\rtf1 " + std::string(8 << 20, 'x') + "}", one), TRDRTFStatus::Ok);
     EXPECT_EQ(one.runs, 1u);
     EXPECT_EQ(one.bytes, 8u << 20);
     std::string flips = "{\\rtf1 ";
     for (int i = 0; i < 200000; ++i) flips += "\\b a\\b0 b";
     Counts many;
-    EXPECT_EQ(Read(flips + "}", many), rtf_st_Ok);
+    EXPECT_EQ(Read(flips + "}", many), TRDRTFStatus::Ok);
     EXPECT_EQ(many.bytes, 400000u);
 }
 
@@ -117,15 +117,15 @@ TEST(RtfRobustnessTest, EveryTruncationEndsWithAStatus) {
         "\\trowd\\cellx100\\clcbpat1\\clshdng100\\cellx200\\intbl c\\cell d\\cell\\row"
         "{\\pict\\wmetafile8 0aff\\bin2 {}}\\page{\\header h}\\v hidden\\v0 end}";
     Counts full;
-    ASSERT_EQ(Read(doc, full), rtf_st_Ok);
+    ASSERT_EQ(Read(doc, full), TRDRTFStatus::Ok);
     for (size_t n = 0; n < doc.size(); ++n) {
         Counts counts;
-        uint8_t status = Read(doc.substr(0, n), counts, n % 2 == 1);
-        EXPECT_TRUE(status == rtf_st_Ok || status == rtf_st_UnclosedGroup || status == rtf_st_Exception ||
-                    status == rtf_st_EndAfterBackslash)
+        const TRDRTFStatus status = Read(doc.substr(0, n), counts, n % 2 == 1);
+        EXPECT_TRUE(status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup || status == TRDRTFStatus::Exception ||
+                    status == TRDRTFStatus::EndAfterBackslash)
             << n << " gave " << int(status);
         // A failure ends reading at once; only a finished read closes tables.
-        if (status == rtf_st_Ok || status == rtf_st_UnclosedGroup) {
+        if (status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup) {
             EXPECT_EQ(counts.openTables, 0) << n;
         }
     }
@@ -146,9 +146,9 @@ TEST(RtfRobustnessTest, RandomTokenSoupEndsWithAStatus) {
         int n = 1 + static_cast<int>(rng() % 60);
         for (int i = 0; i < n; ++i) input += kTokens[rng() % std::size(kTokens)];
         Counts counts;
-        uint8_t status = Read(input, counts, round % 2 == 0);
-        EXPECT_LE(status, rtf_st_HandlerException) << input;
-        if (status == rtf_st_Ok || status == rtf_st_UnclosedGroup) {
+        const TRDRTFStatus status = Read(input, counts, round % 2 == 0);
+        EXPECT_LE(status, TRDRTFStatus::HandlerException) << input;
+        if (status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup) {
             EXPECT_EQ(counts.openTables, 0) << input;
         }
     }
@@ -169,7 +169,7 @@ TEST(RtfRobustnessTest, GroupsInsideBigRowsAndMarkersStayLinear) {
         if (kind == rdf_tbl_RowEnd) cells = r.State().RowProps->Cells.size();
         if (r.State().ParaProps.Marker) markerText = r.State().ParaProps.Marker->TextAfter.size();
     };
-    EXPECT_EQ(reader.ReadStream(input), rtf_st_Ok);
+    EXPECT_EQ(reader.ReadStream(input), TRDRTFStatus::Ok);
     EXPECT_EQ(cells, TRDRTFReader::kMaxRowCells);
     EXPECT_EQ(markerText, TRDRTFReader::kMaxMarkerText);
 }
@@ -183,7 +183,7 @@ TEST(RtfRobustnessTest, RowsSharedWithSavedStatesAreCopiedBeforeAChange) {
         for (const auto& cell : r.State().RowProps->Cells) row += std::to_string(cell.RightBoundary) + " ";
         rows.push_back(row + (r.State().RowProps->Heading ? "h" : "-"));
     };
-    ASSERT_EQ(reader.ReadStream("{\\rtf1\\trowd\\cellx10{\\cellx20\\trhdr\\row}\\cellx30\\row}"), rtf_st_Ok);
+    ASSERT_EQ(reader.ReadStream("{\\rtf1\\trowd\\cellx10{\\cellx20\\trhdr\\row}\\cellx30\\row}"), TRDRTFStatus::Ok);
     // The group's cell is gone after it closes, its heading flag stays.
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "10 20 h");

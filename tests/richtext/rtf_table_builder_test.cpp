@@ -49,7 +49,7 @@ class TableGrid : public ::testing::TestWithParam<TableCase> {};
 TEST_P(TableGrid, BuildsGrid) {
     const TableCase& c = GetParam();
     LoadedDoc d;
-    EXPECT_EQ(d.Load(InDocument(c.body)), 0);
+    EXPECT_EQ(d.Load(InDocument(c.body)), TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), c.items);
     ExpectWellFormedTables(d.doc);
 }
@@ -131,7 +131,7 @@ TEST(TableProperties, BorderedTableAsWordWritesIt) {
         for (const char* s : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) row += std::string(s) + side;
         row += x;
     }
-    ASSERT_EQ(d.Load(InDocument(row + "\\pard\\intbl a\\cell b\\cell\\row\\pard\\par")), 0);
+    ASSERT_EQ(d.Load(InDocument(row + "\\pard\\intbl a\\cell b\\cell\\row\\pard\\par")), TRDRTFLoadResult::Ok);
     ASSERT_EQ(DescribeDoc(d.doc), "T[S6P0 a | S6P0 b]P0 ; S6P0 ");
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.Color, clNone);
@@ -169,7 +169,7 @@ TEST(TableProperties, PercentWidths) {
     LoadedDoc d;
     ASSERT_EQ(d.Load(InDocument("\\trowd\\trftsWidth2\\trwWidth5000\\cellx1440\\clftsWidth2\\clwWidth2500"
                                 "\\cellx2880\\clwWidth1440\\cellx4320\\intbl a\\cell b\\cell c\\cell\\row")),
-              0);
+              TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.BestWidth, -100);
     // Before any cell gives a width, the boundaries give it; after that,
@@ -181,11 +181,11 @@ TEST(TableProperties, PercentWidths) {
 
 TEST(TableProperties, WidthInTwipsLessRowBorders) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\cellx1440\\intbl a\\cell\\row")), 0);
+    ASSERT_EQ(d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\cellx1440\\intbl a\\cell\\row")), TRDRTFLoadResult::Ok);
     EXPECT_EQ(TableAt(d.doc, 0).BestWidth, 192);
     ASSERT_EQ(d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\trbrdrl\\brdrs\\brdrw150\\cellx1440"
                                 "\\intbl a\\cell\\row")),
-              0);
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(TableAt(d.doc, 0).BestWidth, 182);  // (2880 - 150) twips
     EXPECT_EQ(TableAt(d.doc, 0).BorderWidth, 10);
 }
@@ -195,7 +195,7 @@ TEST(TableProperties, HeadingHeightAlignmentAndColour) {
     ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green128\\blue0;}"
                      "\\trowd\\trhdr\\trrh300\\clvertalc\\clcbpat1\\cellx1440\\clvertalb\\cellx2880"
                      "\\intbl a\\cell b\\cell\\row\\trowd\\cellx1440\\cellx2880\\intbl c\\cell d\\cell\\row}"),
-              0);
+              TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.HeadingRowCount, 1);
     EXPECT_EQ(t.Cell(0, 0)->BestHeight, 20);
@@ -213,7 +213,7 @@ TEST(TableProperties, RowSpacing) {
     LoadedDoc d;
     const std::string row =
         "\\trowd\\trspdl20\\trspdfl3\\trspdr20\\trspdfr3\\trspdt40\\trspdft3\\trspdb40\\trspdfb3\\cellx1440";
-    ASSERT_EQ(d.Load(InDocument(row + "\\intbl a\\cell\\row" + row + "\\intbl b\\cell\\row")), 0);
+    ASSERT_EQ(d.Load(InDocument(row + "\\intbl a\\cell\\row" + row + "\\intbl b\\cell\\row")), TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.CellVSpacing, 5);    // 80 twips between the two rows
     EXPECT_EQ(t.BorderVSpacing, 5);  // 40 above the first, 40 below the last
@@ -233,7 +233,7 @@ TEST(TableProperties, CellsOfRightAlignedRowAndDefaultParagraphStyle) {
     d.style.ParaStyles.Items(0).LeftIndent = 5;
     ASSERT_EQ(test_support::LoadRtfChecked(d.doc, d.props,
                                            InDocument("\\trowd\\trqr\\cellx1440\\cellx2880\\intbl\\cell\\cell\\row")),
-              0);
+              TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     ASSERT_EQ(d.style.ParaStyles.Count(), 4);
     EXPECT_EQ(t.ParaNo, 3);
@@ -247,7 +247,7 @@ TEST(TableProperties, BuilderStaysUsableAfterManyTables) {
     for (int i = 0; i < 200; ++i) {
         body += "\\trowd\\cellx" + std::to_string(1000 + i) + "\\cellx5000\\intbl x\\cell y\\cell\\row\\pard p\\par";
     }
-    ASSERT_EQ(d.Load(InDocument(body)), 0);
+    ASSERT_EQ(d.Load(InDocument(body)), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.doc.ItemCount(), 400);
     ExpectWellFormedTables(d.doc);
 }
@@ -282,7 +282,7 @@ TEST(TableLimits, ColumnsAreCappedAndNoContentIsLost) {
         body += "\\row";
     }
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument(body)), 0);
+    ASSERT_EQ(d.Load(InDocument(body)), TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.doc.ItemCount(), 1);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.RowCount(), kRows);

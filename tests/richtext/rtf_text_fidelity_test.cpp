@@ -133,7 +133,7 @@ TEST_P(RtfTextTest, ReportsCharacters) {
     RtfRecorder recorder;
     recorder.Attach(reader);
     reader.UnmappableChar = &Tag;
-    EXPECT_EQ(reader.ReadStream(c.input), rtf_st_Ok);
+    EXPECT_EQ(reader.ReadStream(c.input), TRDRTFStatus::Ok);
     EXPECT_EQ(recorder.log, c.expected);
 }
 
@@ -144,7 +144,7 @@ TEST(RtfTextTest, WithoutAHandlerAMissingCharacterIsAQuestionMark) {
     TRDRTFReader reader;
     RtfRecorder recorder;
     recorder.Attach(reader);
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1 \u955 ?\u233 ?\'e9})"), rtf_st_Ok);
+    ASSERT_EQ(reader.ReadStream(R"({\rtf1 \u955 ?\u233 ?\'e9})"), TRDRTFStatus::Ok);
     EXPECT_EQ(recorder.log, "P:?\xE9\xE9");
 }
 
@@ -161,7 +161,7 @@ TEST(RtfTextTest, DoubleByteCharacterAcrossBlocks) {
         std::string text;
         reader.OnNewText = [&](TRDRTFReader&, std::string_view t, TRDRTFPosition) { text += t; };
         reader.UnmappableChar = &Tag;
-        ASSERT_EQ(reader.ReadStream(input), rtf_st_Ok);
+        ASSERT_EQ(reader.ReadStream(input), TRDRTFStatus::Ok);
         EXPECT_TRUE(text.ends_with("aa<3042>b")) << character;
     }
 }
@@ -175,7 +175,7 @@ TEST(RtfTextTest, FontTableLayoutIsNoPartOfTheNames) {
     };
     for (const char* input : inputs) {
         TRDRTFReader reader;
-        ASSERT_EQ(reader.ReadStream(input), rtf_st_Ok) << input;
+        ASSERT_EQ(reader.ReadStream(input), TRDRTFStatus::Ok) << input;
         ASSERT_EQ(reader.Fonts().size(), 2u) << input;
         EXPECT_EQ(reader.Fonts()[0].Name, "Arial") << input;
         EXPECT_EQ(reader.Fonts()[1].Name, "Times New Roman") << input;
@@ -184,8 +184,8 @@ TEST(RtfTextTest, FontTableLayoutIsNoPartOfTheNames) {
     // Other text before the first font still ends reading; symbols in a
     // name are its bytes.
     TRDRTFReader reader;
-    EXPECT_EQ(reader.ReadStream("{\\rtf1{\\fonttbl x{\\f0 Arial;}}y}"), rtf_st_Exception);
-    ASSERT_EQ(reader.ReadStream("{\\rtf1{\\fonttbl{\\f0 A\\~B\\_C;}}y}"), rtf_st_Ok);
+    EXPECT_EQ(reader.ReadStream("{\\rtf1{\\fonttbl x{\\f0 Arial;}}y}"), TRDRTFStatus::Exception);
+    ASSERT_EQ(reader.ReadStream("{\\rtf1{\\fonttbl{\\f0 A\\~B\\_C;}}y}"), TRDRTFStatus::Ok);
     EXPECT_EQ(reader.Fonts()[0].Name, "A\xA0" "B-C");
 }
 
@@ -214,7 +214,7 @@ TEST(RtfTextTest, EveryMarkupByteEndsAStretchOfTextWhereverItFalls) {
             TRDRTFReader reader;
             RtfRecorder recorder;
             recorder.Attach(reader);
-            ASSERT_EQ(reader.ReadStream("{\\rtf1 " + a + kind.markup + b + "}"), rtf_st_Ok);
+            ASSERT_EQ(reader.ReadStream("{\\rtf1 " + a + kind.markup + b + "}"), TRDRTFStatus::Ok);
             ASSERT_EQ(textOf(recorder.log), a + kind.text + b) << recorder.log;
         }
     }
@@ -231,7 +231,7 @@ TEST(RtfTextTest, HostileTextIsReadInOnePass) {
     size_t bytes = 0;
     reader.OnNewText = [&](TRDRTFReader&, std::string_view t, TRDRTFPosition) { bytes += t.size(); };
     reader.UnmappableChar = &Tag;
-    EXPECT_EQ(reader.ReadStream(input), rtf_st_Ok);
+    EXPECT_EQ(reader.ReadStream(input), TRDRTFStatus::Ok);
     EXPECT_GT(bytes, 0u);
 }
 

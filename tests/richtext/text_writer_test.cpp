@@ -22,7 +22,7 @@ public:
         std::string out = "stale";  // a reused buffer
         out.clear();
         StringSink sink(out);
-        EXPECT_TRUE(doc.SaveText("", sink, 2, false, true));
+        EXPECT_TRUE(doc.SaveText(sink));
         return out;
     }
     void AddTable(const char* a, const char* b) {
@@ -123,11 +123,11 @@ TEST_F(TextTest, FailedWriteStopsAndKeepsWhatWasWritten) {
     data.AddText("b", 0, 0);
     for (int limit = 0; limit < 3; ++limit) {
         FailingSink sink(limit);
-        EXPECT_FALSE(doc.SaveText("", sink, 2, false, true));
+        EXPECT_FALSE(doc.SaveText(sink));
         EXPECT_EQ(sink.written, std::string("a\r\nb").substr(0, limit == 0 ? 0 : limit == 1 ? 1 : 3));
     }
     FailingSink enough(3);
-    EXPECT_TRUE(doc.SaveText("", enough, 2, false, true));
+    EXPECT_TRUE(doc.SaveText(enough));
     EXPECT_EQ(enough.written, "a\r\nb");
 }
 

@@ -16,10 +16,7 @@ namespace tovra::test_support {
 // Loads every entry into a document of its own, from reset styles.
 class TFontTagOracle {
 public:
-    TFontTagOracle() {
-        reader_.UseConversionSettings();
-        reader_.UnmappableChar = &AppendUnicodeMarker;
-    }
+    TFontTagOracle() { reader_.UnmappableChar = &AppendUnicodeMarker; }
 
     // `text` is an entry's text in joined form.
     std::string Page(const std::string& text, const std::string& name) {
@@ -33,7 +30,7 @@ public:
         LoadRtf(document_.RDData(), &reader_, joined);
         std::string page;
         StringSink sink(page);
-        document_.SaveHtml(sink, "", name, "", {});
+        document_.SaveHtml(sink, name, {});
         NormalizeText(page);
         if (Stripped(page).empty()) return page;
         std::string work(Stripped(page)), scratch;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,16 +20,17 @@ inline void ExpectDocumentInvariants(const TCustomRDData& doc) {
     ASSERT_TRUE(doc.CheckInvariants(&problem)) << "broken document invariant after loading: " << problem;
 }
 
-// LoadRtfStatus into `doc`, then the invariant check; returns the status.
-inline uint8_t LoadRtfChecked(TCustomRDData& doc, TRDRTFReaderProperties& props, std::string_view rtf) {
-    const uint8_t status = LoadRtfStatus(doc, &props, rtf);
+// LoadRtfStatus into `doc`, then the invariant check; returns the result.
+inline TRDRTFLoadResult LoadRtfChecked(TCustomRDData& doc, TRDRTFReaderProperties& props,
+                                       std::string_view rtf) {
+    const TRDRTFLoadResult result = LoadRtfStatus(doc, &props, rtf);
     ExpectDocumentInvariants(doc);
-    return status;
+    return result;
 }
 
 // What the engine does for every entry: clear the document, reset the text
 // and paragraph styles, load.
-inline uint8_t ReloadRtf(TCustomRDData& doc, TRDStyle& style, TRDRTFReaderProperties& props, std::string_view rtf) {
+inline TRDRTFLoadResult ReloadRtf(TCustomRDData& doc, TRDStyle& style, TRDRTFReaderProperties& props, std::string_view rtf) {
     doc.Clear();
     style.ResetTextStyles();
     style.ResetParaStyles();
@@ -43,9 +43,7 @@ struct LoadedDoc {
     TRichDocRDData doc{&style};
     TRDRTFReaderProperties props;
 
-    LoadedDoc() { props.UseConversionSettings(); }
-
-    uint8_t Load(std::string_view rtf) { return ReloadRtf(doc, style, props, rtf); }
+    TRDRTFLoadResult Load(std::string_view rtf) { return ReloadRtf(doc, style, props, rtf); }
 };
 
 // The RTF header most cases use: one font, Arial.

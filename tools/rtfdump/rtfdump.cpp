@@ -12,28 +12,12 @@
 #include <iterator>
 #include <string>
 
+#include "platform/escaped_bytes.h"
 #include "richtext/rtf_reader.h"
 
 namespace {
 
 using namespace tovra;
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::string ColorText(TColor c) {
     if (c == kRtfDefaultColor) return "auto";
@@ -43,21 +27,21 @@ std::string ColorText(TColor c) {
     return buf;
 }
 
-const char* StatusText(uint8_t status) {
+const char* StatusText(TRDRTFStatus status) {
     switch (status) {
-        case rtf_st_Ok: return "success";
-        case rtf_st_UnmatchedClose: return "closing brace with no open group";
-        case rtf_st_NoState: return "no state for a new group (nesting too deep)";
-        case rtf_st_UnclosedGroup: return "input ended while a group was open";
-        case rtf_st_BadHexDigit: return "bad hex digit";
-        case rtf_st_BadKeyword: return "unknown keyword kind or code";
-        case rtf_st_BadInputMode: return "unknown input mode";
-        case rtf_st_EndAfterBackslash: return "input ended after a backslash";
-        case rtf_st_Exception: return "error while reading";
-        case rtf_st_Picture: return "picture error";
-        case rtf_st_HandlerException: return "consumer error";
-        default: return "unknown status";
+        case TRDRTFStatus::Ok: return "success";
+        case TRDRTFStatus::UnmatchedClose: return "closing brace with no open group";
+        case TRDRTFStatus::NoState: return "no state for a new group (nesting too deep)";
+        case TRDRTFStatus::UnclosedGroup: return "input ended while a group was open";
+        case TRDRTFStatus::BadHexDigit: return "bad hex digit";
+        case TRDRTFStatus::BadKeyword: return "unknown keyword kind or code";
+        case TRDRTFStatus::BadInputMode: return "unknown input mode";
+        case TRDRTFStatus::EndAfterBackslash: return "input ended after a backslash";
+        case TRDRTFStatus::Exception: return "error while reading";
+        case TRDRTFStatus::Picture: return "picture error";
+        case TRDRTFStatus::HandlerException: return "consumer error";
     }
+    return "unknown status";
 }
 
 void PrintRun(const TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) {
@@ -70,8 +54,8 @@ void PrintRun(const TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) 
     } else if (c.FontIndex >= 0 && static_cast<size_t>(c.FontIndex) < r.Fonts().size()) {
         font = r.Fonts()[static_cast<size_t>(c.FontIndex)].Name;
     }
-    std::printf("%c \"%s\"  font=%d(%s) size=%d color=%s back=%s", kPos[pos], Escape(text).c_str(), c.FontIndex,
-                Escape(font).c_str(), c.Size, ColorText(c.Color).c_str(), ColorText(c.BackColor).c_str());
+    std::printf("%c \"%s\"  font=%d(%s) size=%d color=%s back=%s", kPos[pos], EscapedBytes(text).c_str(), c.FontIndex,
+                EscapedBytes(font).c_str(), c.Size, ColorText(c.Color).c_str(), ColorText(c.BackColor).c_str());
     if (c.Style & rtf_fs_Bold) std::printf(" bold");
     if (c.Style & rtf_fs_Italic) std::printf(" italic");
     if (c.Style & rtf_fs_Underline) std::printf(" underline");
@@ -87,7 +71,7 @@ void PrintRun(const TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) 
         if (p.Marker) std::printf(" marker=level%d", p.Marker->Level);
         if (p.ListOverrideIndex >= 0) std::printf(" ls=%d ilvl=%d", p.ListOverrideIndex, p.ListLevel);
     }
-    if (!s.FieldInstruction.empty()) std::printf("  | field \"%s\"", Escape(s.FieldInstruction).c_str());
+    if (!s.FieldInstruction.empty()) std::printf("  | field \"%s\"", EscapedBytes(s.FieldInstruction).c_str());
     std::printf("\n");
 }
 
@@ -120,20 +104,21 @@ int main(int argc, char** argv) {
     reader.OnUpdateMarker = [](TRDRTFReader& r) {
         const auto& m = *r.State().ParaProps.Marker;
         std::printf("[marker level=%d type=%d start=%d before=\"%s\" after=\"%s\"]\n", m.Level, m.ListType, m.Start,
-                    Escape(m.TextBefore).c_str(), Escape(m.TextAfter).c_str());
+                    EscapedBytes(m.TextBefore).c_str(), EscapedBytes(m.TextAfter).c_str());
     };
     reader.OnRequiredPageBreak = [](TRDRTFReader&) { std::printf("[page break]\n"); };
 
-    uint8_t status = reader.ReadStream(data);
+    const TRDRTFStatus status = reader.ReadStream(data);
 
     std::printf("fonts:");
     for (size_t i = 0; i < reader.Fonts().size(); ++i) {
         const auto& f = reader.Fonts()[i];
-        std::printf(" %zu=f%d \"%s\" charset %d;", i, f.Number, Escape(f.Name).c_str(), f.Charset);
+        std::printf(" %zu=f%d \"%s\" charset %d;", i, f.Number, EscapedBytes(f.Name).c_str(), f.Charset);
     }
     std::printf("\ncolors:");
     for (size_t i = 0; i < reader.Colors().size(); ++i)
         std::printf(" %zu=%s", i, ColorText(reader.Colors()[i]).c_str());
-    std::printf("\ncode page: %d\nstatus: %d (%s)\n", reader.CodePage(), status, StatusText(status));
-    return status == rtf_st_Ok ? 0 : 1;
+    std::printf("\ncode page: %d\nstatus: %d (%s)\n", reader.CodePage(), static_cast<int>(status),
+                StatusText(status));
+    return status == TRDRTFStatus::Ok ? 0 : 1;
 }
