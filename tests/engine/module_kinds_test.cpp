@@ -141,7 +141,8 @@ TEST_F(ModuleKindsTest, EntriesComeInStoredOrderWithTheirTexts) {
         {"lexicon.lexi",
          {{"G3056", "<p>&#955;&#972;&#947;&#959;&#962; <B>logos</B>: a word, a saying.</p>"},
           {"H430", "<p>&#1488;&#1457;&#1500;&#1465;&#1492;&#1460;&#1497;&#1501; elohim: God.</p>"},
-          {"&#955;&#972;&#947;&#959;&#962;", "<p>A topic named in Greek, with a plain definition \x97 and a dash.</p>"}}},
+          {"&#955;&#972;&#947;&#959;&#962;",
+           "<p>A topic named in Greek, with a plain definition \x97 and a dash.</p>"}}},
         {"lexicon-rtf.lexx", {{"G26", "<p><B>agape</B>: love.</p>"}, {"G25", "<p>agapao: to love.</p>"}}},
         {"commentary.cmti",
          {{"Genesis 1:1", "<p><B>Genesis</B>: the book of beginnings.</p>\r\n<p>Chapter note on Genesis 1.</p>\r\n"
