@@ -20,12 +20,7 @@ void TEntryChunk::Convert(TEntryConverter& converter) {
     for (failedAt = 0; failedAt < count; ++failedAt) {
         TEntryJob& job = jobs[failedAt];
         try {
-            converter.Translate(job.text, job.form, job.colours);
-            const bool readWhole =
-                job.kind == ModuleKind::Bible
-                    ? converter.ConvertBible(std::move(job.text), removeFonts, job.page, job.italics, job.footnotes)
-                    : converter.ConvertHtml(std::move(job.text), job.entry->name, removeFonts, job.page);
-            job.damaged = !readWhole;
+            converter.Convert(job, removeFonts);
         } catch (...) {
             failure = std::current_exception();
             return;
@@ -35,13 +30,9 @@ void TEntryChunk::Convert(TEntryConverter& converter) {
 
 TConversionPool::TConversionPool(unsigned jobs)
     : jobs_(jobs < 1 ? 1 : jobs), ring_(2 * static_cast<size_t>(jobs_)), done_(ring_.size(), false) {
-    if (jobs_ == 1) {
-        own_ = std::make_unique<TEntryConverter>();
-        return;
-    }
-    workers_.reserve(jobs_);
+    workers_.reserve(jobs_ - 1);
     try {
-        for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+        for (unsigned i = 1; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
     } catch (...) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -64,29 +55,34 @@ TConversionPool::~TConversionPool() {
 }
 
 void TConversionPool::Submit() {
-    const size_t slot = submitted_ % ring_.size();
-    if (!own_) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_[slot] = false;
-            ++submitted_;
-        }
-        workReady_.notify_one();
-        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_[submitted_ % ring_.size()] = false;
+        ++submitted_;
     }
-    ring_[slot].Convert(*own_);
+    if (!workers_.empty()) workReady_.notify_one();
+}
+
+void TConversionPool::ConvertChunk(size_t slot, TEntryConverter& converter, std::unique_lock<std::mutex>& lock) {
+    ++busy_;
+    lock.unlock();
+    ring_[slot].Convert(converter);
+    lock.lock();
+    --busy_;
     done_[slot] = true;
-    ++submitted_;
 }
 
 TEntryChunk* TConversionPool::Oldest(bool wait) {
     if (returned_ == submitted_) return nullptr;
     const size_t slot = returned_ % ring_.size();
-    if (own_) return &ring_[slot];
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!done_[slot]) {
+    while (!done_[slot]) {
         if (!wait) return nullptr;
-        chunkConverted_.wait(lock, [&] { return static_cast<bool>(done_[slot]); });
+        if (taken_ < submitted_) {
+            ConvertChunk(taken_++ % ring_.size(), own_, lock);
+        } else {
+            chunkConverted_.wait(lock);
+        }
     }
     return &ring_[slot];
 }
@@ -96,7 +92,7 @@ void TConversionPool::TakeBack() {
 }
 
 void TConversionPool::Drop() {
-    if (!own_) {
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         taken_ = submitted_;
         chunkConverted_.wait(lock, [&] { return busy_ == 0; });
@@ -110,15 +106,9 @@ void TConversionPool::Work() {
     for (;;) {
         workReady_.wait(lock, [&] { return stop_ || taken_ < submitted_; });
         if (stop_) return;
-        const size_t slot = taken_++ % ring_.size();
-        ++busy_;
-        lock.unlock();
-        ring_[slot].Convert(converter);
-        lock.lock();
-        --busy_;
-        done_[slot] = true;
+        ConvertChunk(taken_++ % ring_.size(), converter, lock);
         // The calling thread may wait for this chunk, or for the workers to
-        // be idle; few enough chunks that waking it each time costs little.
+        // be idle.
         chunkConverted_.notify_one();
     }
 }

@@ -1,11 +1,15 @@
-// Converts chunks of entries on worker threads, each with an entry converter
-// of its own, and gives the chunks back in the order they were handed over.
+// Converts chunks of entries with one entry converter per job, and gives the
+// chunks back in the order they were handed over. The calling thread is one
+// of the jobs: the others are worker threads, so that with one job no thread
+// is started.
 //
 // The pool has a ring of two chunks per job. The caller fills the next free
 // chunk, hands it over with Submit, and takes converted chunks back, oldest
 // first, with Oldest and TakeBack; when every chunk is in flight it must take
-// the oldest back (waiting for it) before it can fill another. With one job
-// no thread is started: Submit converts the chunk on the calling thread.
+// the oldest back before it can fill another. Chunks are converted in the
+// order they were handed over: by the workers as soon as one is free, and by
+// the calling thread while it waits for the oldest, so that it converts
+// rather than sleeps while the workers are busy (with one job, every chunk).
 //
 // Only the calling thread fills and takes back chunks; a worker touches a
 // chunk only between its Submit and the moment Oldest reports it converted.
@@ -22,32 +26,18 @@
 #include <vector>
 
 #include "engine/entries.h"
+#include "engine/entry_converter.h"
 #include "engine/module_kind.h"
 
 namespace tovra {
-
-class TEntryConverter;
-
-// One entry on its way from its stored text to its page.
-struct TEntryJob {
-    ModuleKind kind = ModuleKind::Dictionary;  // Bible: a verse; else an HTML entry
-    Entry* entry = nullptr;                     // its name titles the page; stays put until taken back
-    std::string text;                           // the stored text, in joined form; used up by the conversion
-    size_t textBytes = 0;                       // its length
-    EntryForm form = EntryForm::Rtf;            // what it holds
-    THtmlColours colours;                       // of HtmlNotes
-    std::string page;                           // the converted text, in joined form
-    bool italics = false, footnotes = false;    // a verse's italic groups and footnote markers
-    bool damaged = false;                       // its RTF could not be read to its end
-};
 
 // Entries converted together.
 struct TEntryChunk {
     // A chunk is full at this many entries or this much text, whichever
     // comes first: short entries share the cost of a hand-over, and a long
     // entry does not wait behind many others.
-    static constexpr size_t kMaxEntries = 32;
-    static constexpr size_t kMaxBytes = 64 * 1024;
+    static constexpr size_t kMaxEntries = 128;
+    static constexpr size_t kMaxBytes = 256 * 1024;
 
     std::vector<TEntryJob> jobs;  // the first `count` are in use; the rest keep their buffers
     size_t count = 0;
@@ -72,7 +62,8 @@ struct TEntryChunk {
 
 class TConversionPool {
 public:
-    // `jobs` of at least 1: the number of threads that convert.
+    // `jobs` of at least 1: the number of threads that convert, the calling
+    // thread included.
     explicit TConversionPool(unsigned jobs);
     // Drops what is in flight and stops the workers.
     ~TConversionPool();
@@ -88,9 +79,10 @@ public:
     TEntryChunk& Filling() { return ring_[submitted_ % ring_.size()]; }
     // Hands the filled chunk over to be converted.
     void Submit();
-    // The oldest chunk handed over and not taken back, once converted
-    // (waiting for it when `wait`); null when there is none, or when it is
-    // not converted yet and `wait` is false.
+    // The oldest chunk handed over and not taken back, once converted; null
+    // when there is none, or when it is not converted yet and `wait` is
+    // false. When `wait`, the calling thread converts the chunks no worker
+    // has taken, in order, until the oldest is converted.
     TEntryChunk* Oldest(bool wait);
     // Frees the oldest chunk, which Oldest gave, for filling again (cleared).
     void TakeBack();
@@ -100,11 +92,14 @@ public:
 
 private:
     void Work();
+    // Converts the chunk in `slot` with `converter` outside the lock, which
+    // `lock` holds before and after, and marks it converted.
+    void ConvertChunk(size_t slot, TEntryConverter& converter, std::unique_lock<std::mutex>& lock);
 
     const unsigned jobs_;
     std::vector<TEntryChunk> ring_;
-    // Counts of chunks ever handed over, given to a worker, converted
-    // (only meaningful up to `taken_`) and taken back; chunk n is ring_[n % size].
+    // Counts of chunks ever handed over, taken by a converting thread and
+    // taken back; chunk n is ring_[n % size].
     uint64_t submitted_ = 0, taken_ = 0, returned_ = 0;
     std::vector<bool> done_;  // per ring slot: its chunk is converted
     unsigned busy_ = 0;       // workers converting a chunk
@@ -112,7 +107,7 @@ private:
     std::mutex mutex_;
     std::condition_variable workReady_;       // a chunk was handed over, or stop
     std::condition_variable chunkConverted_;  // a worker finished a chunk
-    std::unique_ptr<TEntryConverter> own_;  // with one job: the calling thread's
+    TEntryConverter own_;                     // the calling thread's
     std::vector<std::thread> workers_;
 };
 

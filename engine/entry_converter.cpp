@@ -84,6 +84,17 @@ void Strip(std::string& text) {
 // converted.
 constexpr size_t kLargeEntryBytes = kKeptBufferBytes;
 
+// Gives `to` the text of `from`, the converter's own buffer: a large text's
+// buffer moves (`from` takes `to`'s), a short one is copied, so that the
+// buffer of a short page stays with its job.
+void GiveText(std::string& from, std::string& to) {
+    if (from.size() > kLargeEntryBytes) {
+        to.swap(from);
+    } else {
+        to.assign(from);
+    }
+}
+
 }  // namespace
 
 TEntryConverter::TEntryConverter() : document_(std::make_unique<TRichDoc>()) {
@@ -99,6 +110,25 @@ void TEntryConverter::Translate(std::string& text, EntryForm form, const THtmlCo
     EntryRtf(text, form, colours, translated_);
     // The HTML's buffer serves the next translation.
     text.swap(translated_);
+}
+
+void TEntryConverter::Convert(TEntryJob& job, bool removeFonts) {
+    std::string* text = &job.text;
+    if (job.form != EntryForm::Rtf) {
+        EntryRtf(job.text, job.form, job.colours, translated_);
+        text = &translated_;
+    }
+    const bool bible = job.kind == ModuleKind::Bible;
+    bool readWhole = false;
+    if (text->size() > kLargeEntryBytes) {
+        readWhole = bible ? ConvertBible(std::move(*text), removeFonts, job.page, job.italics, job.footnotes)
+                          : ConvertHtml(std::move(*text), job.entry->name, removeFonts, job.page);
+    } else {
+        const std::string_view shortText = *text;
+        readWhole = bible ? ConvertBible(shortText, removeFonts, job.page, job.italics, job.footnotes)
+                          : ConvertHtml(shortText, job.entry->name, removeFonts, job.page);
+    }
+    job.damaged = !readWhole;
 }
 
 bool TEntryConverter::Load(std::string_view rtf, bool wrapped) {
@@ -172,7 +202,7 @@ bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts,
     }
     LetGoOfLargeDocument(textBytes);
     if (Stripped(written_).empty()) {
-        page.swap(written_);
+        GiveText(written_, page);
         LetGoOfLargeBuffers();
         return readWhole;
     }
@@ -189,7 +219,7 @@ bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts,
     UnmarkUnicodeEscapes(work_);
     // Joined form again: only the last CR LF is missing (see above).
     if (!work_.empty() && work_.back() != '\n') work_ += "\r\n";
-    page.swap(work_);
+    GiveText(work_, page);
     LetGoOfLargeBuffers();
     return readWhole;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/entries.h"
+#include "engine/module_kind.h"
 #include "richtext/rich_doc.h"
 #include "richtext/rtf_builder.h"
 
@@ -23,12 +24,35 @@ namespace tovra {
 struct THtmlPasses;
 struct TBiblePasses;
 
+// One entry on its way from its stored text to its page.
+struct TEntryJob {
+    ModuleKind kind = ModuleKind::Dictionary;  // Bible: a verse; else an HTML entry
+    Entry* entry = nullptr;                     // its name titles the page; stays put until taken back
+    std::string text;                           // the stored text, in joined form; a long one is used up
+    size_t textBytes = 0;                       // its length
+    EntryForm form = EntryForm::Rtf;            // what it holds
+    THtmlColours colours;                       // of HtmlNotes
+    std::string page;                           // the converted text, in joined form
+    bool italics = false, footnotes = false;    // a verse's italic groups and footnote markers
+    bool damaged = false;                       // its RTF could not be read to its end
+};
+
 class TEntryConverter {
 public:
     TEntryConverter();
     ~TEntryConverter();
     TEntryConverter(const TEntryConverter&) = delete;
     TEntryConverter& operator=(const TEntryConverter&) = delete;
+
+    // Converts a job's entry with `removeFonts`: its text (translated first
+    // when it is HTML) becomes its page, and for a verse the italics and
+    // footnotes flags are set; `damaged` tells whether its RTF could not be
+    // read to its end. A long text's buffer is used instead of copied; a
+    // short one is copied, and the page copied into the job's buffer, so
+    // that the buffers of the many short entries stay with the thread that
+    // made them (one freed by another thread costs a lock that thread's
+    // allocations share).
+    void Convert(TEntryJob& job, bool removeFonts);
 
     // Replaces a stored text of `form` (with the colours of HtmlNotes) by
     // the RTF it is converted from: an HTML text by the RTF document of the
