@@ -204,9 +204,13 @@ TTextKind ClassifyJet4Text(const unsigned char* p, size_t n) {
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                // One-byte characters up to the next switch.
-                for (; i < n && p[i] != 0 && !scanner.IsRtf(); ++i)
-                    scanner.Feed(p[i] < 0x80 ? static_cast<char>(p[i]) : '\x80');
+                // One-byte characters up to the next switch; those that are
+                // no markup change nothing while the scanner waits for some.
+                for (; i < n && p[i] != 0 && !scanner.IsRtf(); ++i) {
+                    const unsigned char c = p[i];
+                    if (scanner.Idle() && c != '\\' && c != '{' && c != '<' && c != '>' && c != '&') continue;
+                    scanner.Feed(c < 0x80 ? static_cast<char>(c) : '\x80');
+                }
             } else {
                 if (i + 1 >= n) break;
                 FeedUcs2(scanner, p + i, 2);

@@ -55,12 +55,17 @@ TConversionPool::~TConversionPool() {
 }
 
 void TConversionPool::Submit() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_[submitted_ % ring_.size()] = false;
-        ++submitted_;
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_[submitted_ % ring_.size()] = false;
+    ++submitted_;
+    if (workers_.empty()) {
+        // Alone, the calling thread converts each chunk while its texts are
+        // still in the processor's caches.
+        ConvertChunk(taken_++ % ring_.size(), own_, lock);
+        return;
     }
-    if (!workers_.empty()) workReady_.notify_one();
+    lock.unlock();
+    workReady_.notify_one();
 }
 
 void TConversionPool::ConvertChunk(size_t slot, TEntryConverter& converter, std::unique_lock<std::mutex>& lock) {

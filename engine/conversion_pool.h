@@ -9,7 +9,8 @@
 // the oldest back before it can fill another. Chunks are converted in the
 // order they were handed over: by the workers as soon as one is free, and by
 // the calling thread while it waits for the oldest, so that it converts
-// rather than sleeps while the workers are busy (with one job, every chunk).
+// rather than sleeps while the workers are busy. With one job the calling
+// thread converts each chunk as it is handed over.
 //
 // Only the calling thread fills and takes back chunks; a worker touches a
 // chunk only between its Submit and the moment Oldest reports it converted.
@@ -36,8 +37,8 @@ struct TEntryChunk {
     // A chunk is full at this many entries or this much text, whichever
     // comes first: short entries share the cost of a hand-over, and a long
     // entry does not wait behind many others.
-    static constexpr size_t kMaxEntries = 128;
-    static constexpr size_t kMaxBytes = 256 * 1024;
+    static constexpr size_t kMaxEntries = 32;
+    static constexpr size_t kMaxBytes = 64 * 1024;
 
     std::vector<TEntryJob> jobs;  // the first `count` are in use; the rest keep their buffers
     size_t count = 0;

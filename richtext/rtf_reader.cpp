@@ -378,6 +378,33 @@ TRDRTFStatus TRDRTFParser::TakeCodedText(unsigned char first) {
     return status;
 }
 
+// The letters of a control word, of which `c` is the first; `c` becomes
+// the character after them. The word is taken from the input where it
+// stands when a byte that is not a letter follows it there (the input
+// outlives the dispatch). Otherwise a letter that is the last byte of the
+// input ends the word and is read again as a character; reading past the
+// end raises a failure. Inline, as it runs for every control word.
+inline std::string_view TRDRTFParser::ReadControlWord(unsigned char& c) {
+    if (bufferPos_ > 0 && buffer_[bufferPos_ - 1] == c) {  // c is the input's byte before bufferPos_
+        const unsigned char* const first = buffer_ + bufferPos_ - 1;
+        const unsigned char* const end = buffer_ + bufferLen_;
+        const unsigned char* after = first + 1;
+        while (after < end && IsLetter(*after)) ++after;
+        if (after < end) {
+            bufferPos_ = static_cast<size_t>(after - buffer_);
+            c = NextChar();
+            return std::string_view(reinterpret_cast<const char*>(first),
+                                    static_cast<size_t>(after - first));
+        }
+    }
+    keyword_.clear();
+    do {
+        keyword_.push_back(static_cast<char>(c));
+        c = NextChar();
+    } while (IsLetter(c) && !AtEnd());
+    return keyword_;
+}
+
 TRDRTFStatus TRDRTFParser::ReadControl() {
     if (AtEnd()) return TRDRTFStatus::EndAfterBackslash;
     unsigned char c = NextChar();
@@ -423,33 +450,6 @@ TRDRTFStatus TRDRTFParser::ReadControlSymbol(unsigned char c) {
     if ((c == '~' || c == '_') && !starSeen_) return AddTextSymbol(c == '~' ? 0xA0 : '-');
     const char symbol = static_cast<char>(c);
     return Dispatch(std::string_view(&symbol, 1), 0, false);
-}
-
-// The letters of a control word, of which `c` is the first; `c` becomes
-// the character after them. The word is taken from the input where it
-// stands when a byte that is not a letter follows it there (the input
-// outlives the dispatch). Otherwise a letter that is the last byte of the
-// input ends the word and is read again as a character; reading past the
-// end raises a failure.
-std::string_view TRDRTFParser::ReadControlWord(unsigned char& c) {
-    if (bufferPos_ > 0 && buffer_[bufferPos_ - 1] == c) {  // c is the input's byte before bufferPos_
-        const unsigned char* const first = buffer_ + bufferPos_ - 1;
-        const unsigned char* const end = buffer_ + bufferLen_;
-        const unsigned char* after = first + 1;
-        while (after < end && IsLetter(*after)) ++after;
-        if (after < end) {
-            bufferPos_ = static_cast<size_t>(after - buffer_);
-            c = NextChar();
-            return std::string_view(reinterpret_cast<const char*>(first),
-                                    static_cast<size_t>(after - first));
-        }
-    }
-    keyword_.clear();
-    do {
-        keyword_.push_back(static_cast<char>(c));
-        c = NextChar();
-    } while (IsLetter(c) && !AtEnd());
-    return keyword_;
 }
 
 TRDRTFStatus TRDRTFParser::Dispatch(std::string_view keyword, int32_t p, bool hasParam) {
