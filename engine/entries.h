@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "richtext/html_to_rtf.h"
+#include "richtext/loading/html_to_rtf.h"
 
 namespace tovra {
 

@@ -16,8 +16,8 @@
 
 #include "engine/entries.h"
 #include "engine/module_kind.h"
-#include "richtext/rich_doc.h"
-#include "richtext/rtf_builder.h"
+#include "richtext/document/rich_doc.h"
+#include "richtext/loading/rtf_builder.h"
 
 namespace tovra {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "richtext/rtf_reader.h"
+#include "richtext/rtf/rtf_reader.h"
 
 namespace {
 

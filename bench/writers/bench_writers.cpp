@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "richtext/rich_doc.h"
+#include "richtext/document/rich_doc.h"
 
 using namespace tovra;
 

@@ -12,9 +12,9 @@
 
 #include "engine/entry_converter.h"
 #include "engine/entry_rtf.h"
-#include "richtext/html_to_rtf.h"
-#include "richtext/rich_doc.h"
-#include "richtext/rtf_builder.h"
+#include "richtext/loading/html_to_rtf.h"
+#include "richtext/document/rich_doc.h"
+#include "richtext/loading/rtf_builder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/utf8.h"
-#include "richtext/rtf_reader.h"
+#include "richtext/rtf/rtf_reader.h"
 
 namespace {
 

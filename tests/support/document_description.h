@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "richtext/document.h"
-#include "richtext/style_sheet.h"
-#include "richtext/table.h"
+#include "richtext/document/document.h"
+#include "richtext/document/style_sheet.h"
+#include "richtext/document/table.h"
 
 namespace tovra::test_support {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "richtext/output_sink.h"
+#include "richtext/document/output_sink.h"
 
 namespace tovra::test_support {
 

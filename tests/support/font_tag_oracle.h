@@ -8,8 +8,8 @@
 
 #include "engine/text_passes.h"
 #include "platform/ascii.h"
-#include "richtext/rich_doc.h"
-#include "richtext/rtf_builder.h"
+#include "richtext/document/rich_doc.h"
+#include "richtext/loading/rtf_builder.h"
 
 namespace tovra::test_support {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "richtext/document.h"
-#include "richtext/rtf_builder.h"
-#include "richtext/style_sheet.h"
+#include "richtext/document/document.h"
+#include "richtext/loading/rtf_builder.h"
+#include "richtext/document/style_sheet.h"
 
 namespace tovra::test_support {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "richtext/rtf_reader.h"
+#include "richtext/rtf/rtf_reader.h"
 
 namespace tovra::test_support {
 

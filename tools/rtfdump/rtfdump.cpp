@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/escaped_bytes.h"
-#include "richtext/rtf_reader.h"
+#include "richtext/rtf/rtf_reader.h"
 
 namespace {
 
