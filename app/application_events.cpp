@@ -12,13 +12,16 @@ TApplicationEvents::TApplicationEvents(QObject* parent) : QObject(parent) {}
 void TApplicationEvents::Enable() {
     if (enabled_) return;
     enabled_ = true;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
+    QAbstractEventDispatcher* dispatcher =
+        QAbstractEventDispatcher::instance(QThread::currentThread());
     if (dispatcher)
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TApplicationEvents::AboutToBlock);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &TApplicationEvents::AboutToBlock);
     // The dispatcher's own wake-up signal cannot tell our queued delivery
     // from real work (and its order differs between dispatchers), so real
     // work is recognised by the events themselves.
-    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
     // The first idle moment after enabling, even if the loop never blocks
     // before it (a loop that is busy with posted events).
     activity_ = true;

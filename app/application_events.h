@@ -14,27 +14,27 @@ namespace tovra {
 
 class TApplicationEvents : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TApplicationEvents(QObject* parent = nullptr);
 
     void Enable();
     bool Enabled() const { return enabled_; }
 
-signals:
+  signals:
     void Idle();
 
-protected:
+  protected:
     // Sees every event of the application: any event for another object is
     // activity that makes the next wait an idle moment.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void AboutToBlock();
     void Deliver();
 
     bool enabled_ = false;
-    bool pending_ = false;   // a delivery is queued
-    bool activity_ = true;   // an event was handled since the last delivery
+    bool pending_ = false;  // a delivery is queued
+    bool activity_ = true;  // an event was handled since the last delivery
 };
 
 }  // namespace tovra

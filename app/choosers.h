@@ -13,7 +13,7 @@ class TDialogs;
 // A file chooser. `Filter` is a list of "name|patterns" pairs joined by "|",
 // patterns separated by ";" (see QtNameFilters).
 class TOpenDialog {
-public:
+  public:
     std::string Name;
     std::string Title;
     std::string Filter;
@@ -35,7 +35,7 @@ public:
 
 // The output folder chooser.
 class TSelectFolderDialog {
-public:
+  public:
     std::string Name;
     std::string Title;
     bool NewFolderButton = false;     // a button to create folders

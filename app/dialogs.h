@@ -11,7 +11,7 @@
 namespace tovra {
 
 class TDialogs {
-public:
+  public:
     virtual ~TDialogs() = default;
 
     // A plain message with an OK button, captioned with the application title.

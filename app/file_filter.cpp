@@ -5,7 +5,8 @@ namespace tovra {
 QStringList QtNameFilters(const std::string& filter) {
     QStringList result;
     if (filter.empty()) return result;
-    const QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');
+    const QStringList parts =
+        QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         const QString name = parts[i].trimmed();
         QStringList patterns;

@@ -24,15 +24,20 @@ namespace tovra {
 const char* const kIntroduction[] = {
     "tovra: e-Sword to Loom converter",
     "",
-    "Please respect the copyrights and licences that protect the texts you convert. Convert only your own "
+    "Please respect the copyrights and licences that protect the texts you convert. Convert only "
+    "your own "
     "work, works in the public domain, or texts whose owners allow it.",
     "",
-    "tovra lets e-Sword users export their own content, or works in the public domain, to Loom input text "
-    "files. Loom compiles these files into modules for the Lectern Bible software; the makers of Lectern "
+    "tovra lets e-Sword users export their own content, or works in the public domain, to Loom "
+    "input text "
+    "files. Loom compiles these files into modules for the Lectern Bible software; the makers of "
+    "Lectern "
     "describe Loom on their website.",
     "",
-    "e-Sword module files are Microsoft Access database files. e-Sword was neither used nor installed while "
-    "tovra was developed; tovra was developed from data files that users supplied. The publisher of e-Sword "
+    "e-Sword module files are Microsoft Access database files. e-Sword was neither used nor "
+    "installed while "
+    "tovra was developed; tovra was developed from data files that users supplied. The publisher "
+    "of e-Sword "
     "neither endorses nor develops tovra.",
     "",
     "tovra uses the Microsoft Jet 4.0 Database Engine to access the database files.",
@@ -54,7 +59,7 @@ bool IsFile(const std::string& path) {
 // The window's part of a run: the wait cursor, painting the cleared log, and
 // the repaint after each file.
 class TForm1::TRunViewImpl : public TRunView {
-public:
+  public:
     explicit TRunViewImpl(TForm1& form) : form_(form) {}
     void BeginWaitCursor() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     void EndWaitCursor() override { QGuiApplication::restoreOverrideCursor(); }
@@ -68,7 +73,7 @@ public:
         form_.MemoStatus->viewport()->repaint();
     }
 
-private:
+  private:
     TForm1& form_;
 };
 
@@ -82,8 +87,9 @@ void TForm1::Guarded(F&& handler) {
 }
 
 TForm1::TForm1(TDialogs& dialogs, const std::string& settingsFile, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       RegIniFile1(settingsFile.empty() ? TSettingsStore() : TSettingsStore(settingsFile)),
       FormState1(*this, RegIniFile1, dialogs),
       ApplicationEvents1(this),
@@ -94,7 +100,8 @@ TForm1::TForm1(TDialogs& dialogs, const std::string& settingsFile, QWidget* pare
     CreateComponents();
     statusLog_.Attach(MemoStatus);
     // A damaged settings file reads as empty; say so in the log.
-    RegIniFile1.SetWarningHandler([this](const std::string& warning) { statusLog_.Append(warning); });
+    RegIniFile1.SetWarningHandler(
+        [this](const std::string& warning) { statusLog_.Append(warning); });
     connect(&ApplicationEvents1, &TApplicationEvents::Idle, this, &TForm1::ApplicationEvents1Idle);
     Guarded([this] { FormState1.Creating(); });
     FormCreate();
@@ -143,15 +150,17 @@ QPushButton* TForm1::NewButton(const char* name, const char* caption, const char
 
 // The input button and the list of chosen files.
 void TForm1::CreateInputControls() {
-    ButtonChooseInput = NewButton("ButtonChooseInput", "Input File(s)",
-                                  "Select the database files you wish to convert to Loom input text files.",
-                                  QRect(8, 8, 90, 25));
+    ButtonChooseInput =
+        NewButton("ButtonChooseInput", "Input File(s)",
+                  "Select the database files you wish to convert to Loom input text files.",
+                  QRect(8, 8, 90, 25));
 
     MemoInFileList = new QPlainTextEdit(this);
     MemoInFileList->setObjectName(QStringLiteral("MemoInFileList"));
     MemoInFileList->setGeometry(104, 8, 425, 113);
     MemoInFileList->setReadOnly(true);
-    MemoInFileList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    MemoInFileList->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                            Qt::TextSelectableByKeyboard);
     MemoInFileList->setFocusPolicy(Qt::StrongFocus);
     MemoInFileList->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoInFileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -164,9 +173,10 @@ void TForm1::CreateInputControls() {
 
 // The output folder, the font option and the Go button.
 void TForm1::CreateOutputControls() {
-    ButtonOutFolder = NewButton("ButtonOutFolder", "Output Folder",
-                                "Select the folder where the Loom input text files should be saved.",
-                                QRect(8, 127, 90, 25));
+    ButtonOutFolder =
+        NewButton("ButtonOutFolder", "Output Folder",
+                  "Select the folder where the Loom input text files should be saved.",
+                  QRect(8, 127, 90, 25));
 
     LabelOutFolder = new QLabel(this);
     LabelOutFolder->setObjectName(QStringLiteral("LabelOutFolder"));
@@ -176,9 +186,10 @@ void TForm1::CreateOutputControls() {
     CheckBoxRemoveFont = new QCheckBox(QStringLiteral("Remove Font Declarations"), this);
     CheckBoxRemoveFont->setObjectName(QStringLiteral("CheckBoxRemoveFont"));
     CheckBoxRemoveFont->setGeometry(8, 158, 153, 17);
-    CheckBoxRemoveFont->setToolTip(QStringLiteral(
-        "Check this if you want tovra to remove font tags from Topics, Dictionariesm, and Commentaries. "
-        "(Recommended, unless the text requires special fonts.)"));
+    CheckBoxRemoveFont->setToolTip(
+        QStringLiteral("Check this if you want tovra to remove font tags from Topics, "
+                       "Dictionariesm, and Commentaries. "
+                       "(Recommended, unless the text requires special fonts.)"));
 
     ButtonGo = NewButton("ButtonGo", "Go", "Start conversion.", QRect(8, 181, 90, 25));
     QFont bold = ButtonGo->font();
@@ -207,7 +218,9 @@ void TForm1::SetUpChoosers() {
     OpenDialog1.Title = "Select Input File(s)";
     // Every module first, then each generation on its own.
     OpenDialog1.Filter =
-        "e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.dev;*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;"
+        "e-Sword "
+        "Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.dev;*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*."
+        "refx;"
         "*.devx;*.bbli;*.cmti;*.dcti;*.lexi;*.refi|"
         "e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not;*.dev|"
         "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;*.devx|"
@@ -252,7 +265,8 @@ void TForm1::showEvent(QShowEvent* event) {
         if (!positioned_) {
             positioned_ = true;
             if (!FormState1.RestoresPosition()) {
-                const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+                const QScreen* screen =
+                    this->screen() ? this->screen() : QGuiApplication::primaryScreen();
                 if (screen) {
                     const QRect area = screen->availableGeometry();
                     const QSize outer = frameGeometry().size();

@@ -35,12 +35,13 @@ extern const char* const kIntroduction[];
 extern const size_t kIntroductionLines;
 
 inline constexpr char kModuleRequiredMessage[] =
-    "tovra Requires the Lectern 5 KJV Bible Module to function. In the next window, please specify the "
+    "tovra Requires the Lectern 5 KJV Bible Module to function. In the next window, please specify "
+    "the "
     "location of kjv.lt5bible.";
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `settingsFile` selects the settings store's file; "" is the current
     // user's default store.
     explicit TForm1(TDialogs& dialogs, const std::string& settingsFile = std::string(),
@@ -87,17 +88,19 @@ public:
     bool Terminated() const { return terminated_; }
     // What ending the program does; by default it ends the application's
     // event loop (QCoreApplication::exit). Tests replace it.
-    void SetTerminateHandler(std::function<void()> handler) { terminateHandler_ = std::move(handler); }
+    void SetTerminateHandler(std::function<void()> handler) {
+        terminateHandler_ = std::move(handler);
+    }
 
-signals:
+  signals:
     // Start-up has finished: the module is loaded, or the program ends.
     void StartupEnded();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     class TRunViewImpl;
 
     void CreateComponents();

@@ -25,7 +25,8 @@ void TFormState::Showing() {
     if (!restores_) return;
     const std::string section = Section();
     const QPoint current = form_.pos();
-    QPoint topLeft(store_.ReadInteger(section, "Left", current.x()), store_.ReadInteger(section, "Top", current.y()));
+    QPoint topLeft(store_.ReadInteger(section, "Left", current.x()),
+                   store_.ReadInteger(section, "Top", current.y()));
     // A position on a monitor that is no longer attached would put the window
     // out of reach.
     if (!QGuiApplication::screenAt(topLeft)) topLeft = QPoint(0, 0);

@@ -21,7 +21,7 @@ class TDialogs;
 class TSettingsStore;
 
 class TFormState {
-public:
+  public:
     TFormState(QWidget& form, TSettingsStore& store, TDialogs& dialogs);
 
     std::string Section() const;
@@ -40,7 +40,7 @@ public:
 
     bool RestoresPosition() const { return restores_; }
 
-private:
+  private:
     QWidget& form_;
     TSettingsStore& store_;
     TDialogs& dialogs_;

@@ -9,13 +9,13 @@ class QPlainTextEdit;
 namespace tovra {
 
 class TMemoLog : public TStatusLog {
-public:
+  public:
     // Lines go nowhere until a control is attached.
     void Attach(QPlainTextEdit* memo) { memo_ = memo; }
     void Append(const std::string& line) override;
     void Clear() override;
 
-private:
+  private:
     QPlainTextEdit* memo_ = nullptr;
 };
 

@@ -13,13 +13,14 @@
 namespace tovra {
 
 void TQtDialogs::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(ApplicationTitle()), ToQString(text), QMessageBox::Ok,
-                    parent_);
+    QMessageBox box(QMessageBox::NoIcon, ToQString(ApplicationTitle()), ToQString(text),
+                    QMessageBox::Ok, parent_);
     box.exec();
 }
 
 void TQtDialogs::ShowError(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok,
+                    parent_);
     box.exec();
 }
 
@@ -29,7 +30,8 @@ std::optional<std::vector<std::string>> TQtDialogs::ChooseFiles(const TOpenDialo
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's open dialog only accepts existing files in an existing folder,
     // which is what FileMustExist and PathMustExist ask for.
-    chooser.setFileMode(dialog.AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    chooser.setFileMode(dialog.AllowMultiSelect ? QFileDialog::ExistingFiles
+                                                : QFileDialog::ExistingFile);
     const QStringList filters = QtNameFilters(dialog.Filter);
     chooser.setNameFilters(filters);
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
@@ -62,7 +64,8 @@ std::optional<std::string> TQtDialogs::ChooseFolder(const TSelectFolderDialog& d
     if (chooser.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = chooser.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return QFile::encodeName(QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath())).toStdString();
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath()))
+        .toStdString();
 }
 
 }  // namespace tovra

@@ -9,7 +9,7 @@ class QWidget;
 namespace tovra {
 
 class TQtDialogs : public TDialogs {
-public:
+  public:
     // Dialogs open over `parent` once it is set (it may be set later).
     explicit TQtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
@@ -19,7 +19,7 @@ public:
     std::optional<std::vector<std::string>> ChooseFiles(const TOpenDialog& dialog) override;
     std::optional<std::string> ChooseFolder(const TSelectFolderDialog& dialog) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

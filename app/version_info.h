@@ -9,11 +9,11 @@
 namespace tovra {
 
 class TVersionInfo {
-public:
+  public:
     TVersionInfo() : fileVersion_(VersionString()) {}
     const std::string& FileVersion() const { return fileVersion_; }
 
-private:
+  private:
     std::string fileVersion_;
 };
 

@@ -26,7 +26,8 @@ constexpr int kExitFileFailed = 1;
 constexpr int kExitError = 2;
 
 const char kUsage[] =
-    "Usage: tovra-cli [--out DIR] [--remove-fonts | --keep-fonts] [--module PATH] [--jobs N] FILE...\n"
+    "Usage: tovra-cli [--out DIR] [--remove-fonts | --keep-fonts] [--module PATH] [--jobs N] "
+    "FILE...\n"
     "\n"
     "Converts e-Sword module databases into Loom input text files named\n"
     "DIR/<name>_loom.txt, in the order given, and prints the status log as it\n"
@@ -58,7 +59,7 @@ const char kUsage[] =
     "ended it (the message goes to standard error).\n";
 
 class ConsoleLog : public tovra::TStatusLog {
-public:
+  public:
     void Append(const std::string& line) override {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
@@ -81,7 +82,8 @@ unsigned ParseJobs(const std::string& text) {
 }
 
 int Fail(const std::string& message) {
-    std::cerr << "tovra-cli: " << message << "\n" << "Try 'tovra-cli --help'.\n";
+    std::cerr << "tovra-cli: " << message << "\n"
+              << "Try 'tovra-cli --help'.\n";
     return kExitError;
 }
 
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
     if (files.empty()) return Fail("no input file given");
 
     tovra::TSettingsStore store;
-    store.SetWarningHandler([](const std::string& warning) { std::cerr << "tovra-cli: " << warning << "\n"; });
+    store.SetWarningHandler(
+        [](const std::string& warning) { std::cerr << "tovra-cli: " << warning << "\n"; });
     tovra::TStoreRunSettings settings(store);
     if (haveOut) settings.OverrideOutFolder(outFolder);
     if (fontsChoice >= 0) settings.OverrideRemoveFonts(fontsChoice == 1);

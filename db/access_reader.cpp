@@ -35,8 +35,8 @@
 #include <utility>
 
 #include "db/database_backend.h"
-#include "db/jet_format.h"
 #include "db/jet_definition_check.h"
+#include "db/jet_format.h"
 #include "db/jet_header.h"
 #include "db/jet_text.h"
 #include "db/libmdb_quiet.h"
@@ -52,7 +52,9 @@ namespace {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-void AppendRtfEscape(char32_t cp, std::string& out) { AppendAnsiCharacter(cp, TUnmappableForm::RtfEscape, out); }
+void AppendRtfEscape(char32_t cp, std::string& out) {
+    AppendAnsiCharacter(cp, TUnmappableForm::RtfEscape, out);
+}
 
 void AppendReference(char32_t cp, std::string& out) {
     AppendAnsiCharacter(cp, TUnmappableForm::CharacterReference, out);
@@ -100,7 +102,8 @@ std::string TextOfDouble(double value) {
 int32_t IntegerOfDouble(double value) {
     // Halves round away from zero, so both ends are open: 2147483647.5
     // rounds to 2^31 and -2147483648.5 to -2^31 - 1. NaN fails the test too.
-    if (!(value > -2147483648.5 && value < 2147483647.5)) throw EInvalidInteger(TextOfDouble(value));
+    if (!(value > -2147483648.5 && value < 2147483647.5))
+        throw EInvalidInteger(TextOfDouble(value));
     return static_cast<int32_t>(std::lround(value));
 }
 
@@ -226,8 +229,8 @@ std::string_view MemoBytes(const RawValue& v, std::string& chain) {
     // fails as soon as it meets a row twice or has more links than the file
     // has pages, so it never collects more bytes than the file holds.
     auto chainDamaged = [&v](const char* how) {
-        return Error("The database is damaged: the page chain of a memo of column '" + std::string(v.col->name) +
-                     "' " + how);
+        return Error("The database is damaged: the page chain of a memo of column '" +
+                     std::string(v.col->name) + "' " + how);
     };
     const uint64_t maxLinks = MaxMemoChainLinks(v.fileSize, pageSize);
     std::unordered_set<uint32_t> visited;
@@ -257,7 +260,8 @@ std::string_view StoredText(const RawValue& v, std::string& chain) {
 }
 
 // Jet 3 text is 8-bit text already; Jet 4 text is decoded.
-std::string DecodedText(const RawValue& v, std::string_view bytes, std::string& chain, TUnmappableForm form) {
+std::string DecodedText(const RawValue& v, std::string_view bytes, std::string& chain,
+                        TUnmappableForm form) {
     if (IsJet3(v.mdb)) {
         if (bytes.data() == chain.data()) return std::move(chain);
         return std::string(bytes);
@@ -276,9 +280,10 @@ std::string TextOf(const RawValue& v, TUnmappableForm form) {
 TEntryText EntryTextOf(const RawValue& v) {
     std::string chain;
     const std::string_view bytes = StoredText(v, chain);
-    const TTextKind kind = IsJet3(v.mdb) ? ClassifyText(bytes)
-                                         : ClassifyJet4Text(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                            bytes.size());
+    const TTextKind kind =
+        IsJet3(v.mdb)
+            ? ClassifyText(bytes)
+            : ClassifyJet4Text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return {DecodedText(v, bytes, chain, UnmappableFormFor(kind)), kind};
 }
 
@@ -296,7 +301,7 @@ using TTableDefPtr = std::unique_ptr<MdbTableDef, TTableDefFree>;
 // stop, compares them with the row count the table's definition states; a
 // shortfall fails the reading instead of ending it quietly.
 class TMdbTableCursor : public TTableCursor {
-public:
+  public:
     TMdbTableCursor(MdbHandle* mdb, TTableDefPtr table, std::string tableName, uint64_t fileSize,
                     const unsigned char* mappedFile)
         : mdb_(mdb),
@@ -324,7 +329,7 @@ public:
     std::string AsString(int column, TUnmappableForm form) const override;
     TEntryText AsEntryText(int column) const override;
 
-private:
+  private:
     void Fetch() {
         {
             TLibmdbQuiet quiet;
@@ -335,8 +340,9 @@ private:
             return;
         }
         if (rowsRead_ < table_->num_rows)
-            throw Error("The table " + Quoted(tableName_) + " cannot be read whole: " + GroupedDecimal(rowsRead_) +
-                        " of " + GroupedDecimal(table_->num_rows) + " rows could be read; the database is damaged.");
+            throw Error("The table " + Quoted(tableName_) + " cannot be read whole: " +
+                        GroupedDecimal(rowsRead_) + " of " + GroupedDecimal(table_->num_rows) +
+                        " rows could be read; the database is damaged.");
     }
 
     RawValue Value(int column) const {
@@ -364,10 +370,8 @@ std::string TMdbTableCursor::AsString(int column, TUnmappableForm form) const {
     }
     switch (v.col->col_type) {
         case MDB_TEXT:
-        case MDB_MEMO:
-            return TextOf(v, form);
-        case MDB_BYTE:
-            return std::to_string(v.data[0]);
+        case MDB_MEMO: return TextOf(v, form);
+        case MDB_BYTE: return std::to_string(v.data[0]);
         case MDB_INT:
             if (v.length < 2) break;
             return std::to_string(ReadLeSigned(v.data, 2));
@@ -388,8 +392,8 @@ std::string TMdbTableCursor::AsString(int column, TUnmappableForm form) const {
         }
         default: {
             TLibmdbQuiet quiet;
-            char* s = mdb_col_to_string(v.mdb, v.mdb->pg_buf, v.col->cur_value_start, v.col->col_type,
-                                        v.col->cur_value_len);
+            char* s = mdb_col_to_string(v.mdb, v.mdb->pg_buf, v.col->cur_value_start,
+                                        v.col->col_type, v.col->cur_value_len);
             std::string out = Utf8ToAnsi(s, form);
             g_free(s);
             return out;
@@ -401,7 +405,8 @@ std::string TMdbTableCursor::AsString(int column, TUnmappableForm form) const {
 
 TEntryText TMdbTableCursor::AsEntryText(int column) const {
     const RawValue v = Value(column);
-    if (v.data && (v.col->col_type == MDB_TEXT || v.col->col_type == MDB_MEMO)) return EntryTextOf(v);
+    if (v.data && (v.col->col_type == MDB_TEXT || v.col->col_type == MDB_MEMO))
+        return EntryTextOf(v);
     std::string text = AsString(column, TUnmappableForm::RtfEscape);
     const TTextKind kind = ClassifyText(text);
     return {std::move(text), kind};
@@ -412,8 +417,7 @@ int32_t TMdbTableCursor::AsInteger(int column) const {
     if (v.col->col_type == MDB_BOOL) return v.col->cur_value_len ? -1 : 0;
     if (!v.data) return 0;
     switch (v.col->col_type) {
-        case MDB_BYTE:
-            return v.data[0];
+        case MDB_BYTE: return v.data[0];
         case MDB_INT:
             if (v.length >= 2) return static_cast<int32_t>(ReadLeSigned(v.data, 2));
             break;
@@ -434,8 +438,7 @@ int32_t TMdbTableCursor::AsInteger(int column) const {
             }
             return IntegerOfDouble(d);
         }
-        default:
-            return IntegerOfText(AsString(column, TUnmappableForm::CharacterReference));
+        default: return IntegerOfText(AsString(column, TUnmappableForm::CharacterReference));
     }
     throw Error("The database is damaged: a value of column '" + std::string(v.col->name) +
                 "' is too short for its type.");
@@ -443,7 +446,7 @@ int32_t TMdbTableCursor::AsInteger(int column) const {
 
 // A file mapped read-only into memory, unmapped when this goes.
 class TReadOnlyMapping {
-public:
+  public:
     TReadOnlyMapping() = default;
     // Maps the whole of an open file of `size` bytes; Data() stays null when
     // the file cannot be mapped.
@@ -465,7 +468,7 @@ public:
     void* Data() const { return data_; }
     size_t Size() const { return size_; }
 
-private:
+  private:
     void* data_ = nullptr;
     size_t size_ = 0;
 };
@@ -498,14 +501,14 @@ jet::PageReader PagesOf(MdbHandle* mdb) {
 }
 
 jet::TDefinitionLayout DefinitionLayoutOf(const MdbHandle* mdb) {
-    return {static_cast<size_t>(mdb->fmt->pg_size), mdb->fmt->row_count_offset, mdb->fmt->tab_usage_map_offset,
-            mdb->fmt->tab_free_map_offset};
+    return {static_cast<size_t>(mdb->fmt->pg_size), mdb->fmt->row_count_offset,
+            mdb->fmt->tab_usage_map_offset, mdb->fmt->tab_free_map_offset};
 }
 
 bool DefinitionIsSound(MdbHandle* mdb, uint64_t fileSize, unsigned long page) {
     const uint64_t pageCount = fileSize / static_cast<uint64_t>(mdb->fmt->pg_size);
-    return page < pageCount &&
-           jet::TableDefinitionIsSound(PagesOf(mdb), DefinitionLayoutOf(mdb), pageCount, static_cast<uint32_t>(page));
+    return page < pageCount && jet::TableDefinitionIsSound(PagesOf(mdb), DefinitionLayoutOf(mdb),
+                                                           pageCount, static_cast<uint32_t>(page));
 }
 
 // Reads the definition and columns of a table; null when libmdb cannot.
@@ -536,7 +539,7 @@ void CountCatalogRows(MdbHandle* mdb, uint64_t& read, uint64_t& stated) {
 }
 
 class TMdbDatabase : public TDatabaseBackend {
-public:
+  public:
     // Takes the handle and the mapping it reads from (if any); the handle
     // is closed before the file is unmapped.
     TMdbDatabase(MdbHandle* mdb, uint64_t fileSize, TReadOnlyMapping mapping)
@@ -553,7 +556,8 @@ public:
         for (guint i = 0; i < catalog->len; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
             if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
-                names.push_back(Utf8ToAnsi(entry->object_name, TUnmappableForm::CharacterReference));
+                names.push_back(
+                    Utf8ToAnsi(entry->object_name, TUnmappableForm::CharacterReference));
         }
         return names;
     }
@@ -565,20 +569,25 @@ public:
         for (guint i = 0; i < catalog->len && !found; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
             if (entry->object_type == MDB_TABLE &&
-                AsciiLowerCase(Utf8ToAnsi(entry->object_name, TUnmappableForm::CharacterReference)) == wanted)
+                AsciiLowerCase(
+                    Utf8ToAnsi(entry->object_name, TUnmappableForm::CharacterReference)) == wanted)
                 found = entry;
         }
         if (!found)
             throw Error("The Microsoft Jet database engine cannot find the input table or query " +
-                        Quoted(tableName) + ".  Make sure it exists and that its name is spelled correctly.");
+                        Quoted(tableName) +
+                        ".  Make sure it exists and that its name is spelled correctly.");
 
         if (!DefinitionIsSound(mdb_, fileSize_, found->table_pg))
-            throw Error("The table " + Quoted(tableName) + " cannot be read: the database is damaged.");
+            throw Error("The table " + Quoted(tableName) +
+                        " cannot be read: the database is damaged.");
         TTableDefPtr table;
         {
             TLibmdbQuiet quiet;
             table.reset(mdb_read_table(found));
-            if (!table) throw Error("The table " + Quoted(tableName) + " cannot be read: the database is damaged.");
+            if (!table)
+                throw Error("The table " + Quoted(tableName) +
+                            " cannot be read: the database is damaged.");
             if (!mdb_read_columns(table.get()))
                 throw Error("The columns of table " + Quoted(tableName) +
                             " cannot be read: the database is damaged.");
@@ -587,10 +596,11 @@ public:
         // hold what libmdb would read: not when libmdb decrypts them.
         const auto* mapped = static_cast<const unsigned char*>(mapping_.Data());
         if (mdb_->f->db_key != 0) mapped = nullptr;
-        return std::make_unique<TMdbTableCursor>(mdb_, std::move(table), tableName, fileSize_, mapped);
+        return std::make_unique<TMdbTableCursor>(mdb_, std::move(table), tableName, fileSize_,
+                                                 mapped);
     }
 
-private:
+  private:
     TReadOnlyMapping mapping_;
     MdbHandle* mdb_;
     uint64_t fileSize_;
@@ -608,7 +618,8 @@ std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, ui
     TFileDescriptor file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0)
-        throw TOpenError(TOpenFailure::Unreadable, "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+        throw TOpenError(TOpenFailure::Unreadable,
+                         "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
     // The size of the file as opened, in case it changed since the caller
     // looked: the mapping must not reach past its end.
     struct stat st;
@@ -616,48 +627,53 @@ std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, ui
     unsigned char page0[4096];
     const ssize_t read = ::pread(file.fd, page0, sizeof page0, 0);
     if (read < 0)
-        throw TOpenError(TOpenFailure::Unreadable, "Could not read " + Quoted(path) + ": " + std::strerror(errno) + ".");
+        throw TOpenError(TOpenFailure::Unreadable,
+                         "Could not read " + Quoted(path) + ": " + std::strerror(errno) + ".");
     const size_t got = static_cast<size_t>(read);
 
     switch (jet::CheckHeader(page0, got, fileSize)) {
         case jet::FileCheck::NotJet:
-            throw TOpenError(TOpenFailure::NotADatabase, "Unrecognized database format " + Quoted(path) + ".");
+            throw TOpenError(TOpenFailure::NotADatabase,
+                             "Unrecognized database format " + Quoted(path) + ".");
         case jet::FileCheck::TooShort:
-            throw TOpenError(TOpenFailure::Damaged,
-                             "Unrecognized database format " + Quoted(path) + ": the file is truncated or damaged.");
+            throw TOpenError(TOpenFailure::Damaged, "Unrecognized database format " + Quoted(path) +
+                                                        ": the file is truncated or damaged.");
         case jet::FileCheck::PasswordProtected:
             throw TOpenError(TOpenFailure::PasswordProtected, "Not a valid password.");
-        case jet::FileCheck::Ok:
-            break;
+        case jet::FileCheck::Ok: break;
     }
 
     // libmdb reads the pages of a mapped file by copying them from memory
     // instead of a seek and a read each; a file that cannot be mapped (an
     // odd file system) is read through libmdb's own stream. Opened without
     // MDB_WRITABLE, libmdb never writes to the buffer.
-    TReadOnlyMapping mapping = g_mapAccessFiles ? TReadOnlyMapping(file.fd, static_cast<size_t>(fileSize))
-                                                : TReadOnlyMapping();
+    TReadOnlyMapping mapping = g_mapAccessFiles
+                                   ? TReadOnlyMapping(file.fd, static_cast<size_t>(fileSize))
+                                   : TReadOnlyMapping();
     MdbHandle* mdb = nullptr;
     {
         TLibmdbQuiet quiet;
         mdb = mapping.Data() ? mdb_open_buffer(mapping.Data(), mapping.Size(), MDB_NOFLAGS)
                              : mdb_open(path.c_str(), MDB_NOFLAGS);
     }
-    if (!mdb) throw TOpenError(TOpenFailure::Damaged, "Unrecognized database format " + Quoted(path) + ".");
+    if (!mdb)
+        throw TOpenError(TOpenFailure::Damaged,
+                         "Unrecognized database format " + Quoted(path) + ".");
     // The database takes the handle at once, so that every way out closes it.
     auto database = std::make_unique<TMdbDatabase>(mdb, fileSize, std::move(mapping));
     const auto catalogDamaged = [&path] {
-        return TOpenError(TOpenFailure::Damaged,
-                          "Unrecognized database format " + Quoted(path) + ": its table catalog cannot be read.");
+        return TOpenError(TOpenFailure::Damaged, "Unrecognized database format " + Quoted(path) +
+                                                     ": its table catalog cannot be read.");
     };
     if (!DefinitionIsSound(mdb, fileSize, jet::kCatalogDefinitionPage)) throw catalogDamaged();
     uint64_t catalogRows = 0;
     uint64_t statedRows = 0;
     CountCatalogRows(mdb, catalogRows, statedRows);
     if (catalogRows < statedRows)
-        throw TOpenError(TOpenFailure::Damaged, "The table catalog of " + Quoted(path) + " cannot be read whole: " +
-                                                    GroupedDecimal(catalogRows) + " of " + GroupedDecimal(statedRows) +
-                                                    " rows could be read; the database is damaged.");
+        throw TOpenError(TOpenFailure::Damaged,
+                         "The table catalog of " + Quoted(path) + " cannot be read whole: " +
+                             GroupedDecimal(catalogRows) + " of " + GroupedDecimal(statedRows) +
+                             " rows could be read; the database is damaged.");
     bool catalogRead = false;
     {
         TLibmdbQuiet quiet;
@@ -709,21 +725,26 @@ TDatabaseFormat TAccessConnection::Format() const {
 void TAccessConnection::Open() {
     if (Connected()) return;
     const std::string path = DataSourceOf(connectionString_);
-    if (path.empty()) throw TOpenError(TOpenFailure::NotFound, "The connection string names no Data Source.");
+    if (path.empty())
+        throw TOpenError(TOpenFailure::NotFound, "The connection string names no Data Source.");
 
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw TOpenError(TOpenFailure::NotFound, "Could not find file " + Quoted(path) + ".");
-        throw TOpenError(TOpenFailure::Unreadable, "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+        throw TOpenError(TOpenFailure::Unreadable,
+                         "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
     }
     if (S_ISDIR(st.st_mode))
-        throw TOpenError(TOpenFailure::NotARegularFile, Quoted(path) + " is a folder, not a database file.");
-    if (!S_ISREG(st.st_mode)) throw TOpenError(TOpenFailure::NotARegularFile, Quoted(path) + " is not a regular file.");
+        throw TOpenError(TOpenFailure::NotARegularFile,
+                         Quoted(path) + " is a folder, not a database file.");
+    if (!S_ISREG(st.st_mode))
+        throw TOpenError(TOpenFailure::NotARegularFile, Quoted(path) + " is not a regular file.");
 
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
-        throw TOpenError(TOpenFailure::Unreadable, "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+        throw TOpenError(TOpenFailure::Unreadable,
+                         "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
     char head[kSqliteHeaderSize];
     const size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
@@ -750,8 +771,7 @@ void TAccessConnection::Close() {
 // --------------------------------------------------------------------- table
 
 TAccessTable::TAccessTable(TAccessConnection& connection, std::string componentName)
-    : componentName_(std::move(componentName)),
-      impl_(std::make_unique<Impl>()) {
+    : componentName_(std::move(componentName)), impl_(std::make_unique<Impl>()) {
     impl_->connection = connection.impl_.get();
     impl_->connection->tables.push_back(this);
 }

@@ -31,7 +31,7 @@ namespace tovra {
 
 // How a string field's characters outside Windows-1252 are carried.
 enum class TUnmappableForm {
-    RtfEscape,         // \uNNNN?  (entry texts)
+    RtfEscape,          // \uNNNN?  (entry texts)
     CharacterReference  // &#NNNN;  (entry names)
 };
 
@@ -46,7 +46,8 @@ struct TEntryText {
 // The form in which a text of that kind carries the characters
 // Windows-1252 lacks.
 inline TUnmappableForm UnmappableFormFor(TTextKind kind) {
-    return kind == TTextKind::Html ? TUnmappableForm::CharacterReference : TUnmappableForm::RtfEscape;
+    return kind == TTextKind::Html ? TUnmappableForm::CharacterReference
+                                   : TUnmappableForm::RtfEscape;
 }
 
 // The kind of file a connection has open. The table layouts of e-Sword's
@@ -71,16 +72,16 @@ enum class TOpenFailure {
 // The error of a failed open: the message the status log quotes and the
 // reason behind it.
 class TOpenError : public Error {
-public:
+  public:
     TOpenError(TOpenFailure reason, const std::string& message) : Error(message), reason_(reason) {}
     TOpenFailure Reason() const { return reason_; }
 
-private:
+  private:
     TOpenFailure reason_;
 };
 
 class TAccessConnection {
-public:
+  public:
     TAccessConnection();
     ~TAccessConnection();
     TAccessConnection(const TAccessConnection&) = delete;
@@ -107,7 +108,7 @@ public:
     // Does nothing when already closed.
     void Close();
 
-private:
+  private:
     friend class TAccessTable;  // reads through the connection's database
     struct Impl;
 
@@ -119,7 +120,7 @@ class TAccessTable;
 
 // One field of the current row.
 class TAccessField {
-public:
+  public:
     // 32-bit signed value; NULL reads as 0. Text that holds a number is
     // converted; other text, and a number outside the 32-bit range, fails
     // with an error that names the table, the column and the row:
@@ -140,7 +141,7 @@ public:
     bool IsNull() const;
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     friend class TAccessTable;
     const TAccessTable* table_ = nullptr;
     int column_ = -1;
@@ -148,7 +149,7 @@ private:
 };
 
 class TAccessTable {
-public:
+  public:
     // `componentName` prefixes the field error ("ADOTable1: Field 'x' not found").
     explicit TAccessTable(TAccessConnection& connection, std::string componentName = "ADOTable1");
     ~TAccessTable();
@@ -174,7 +175,7 @@ public:
     // Does nothing when already closed.
     void Close();
 
-private:
+  private:
     friend class TAccessConnection;  // releases its tables when it closes
     friend class TAccessField;       // reads the current row
     struct Impl;

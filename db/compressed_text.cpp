@@ -17,7 +17,7 @@ enum class TStreamResult { Ended, Failed, TooLarge };
 
 // One zlib stream, ended on every way out.
 class TInflater {
-public:
+  public:
     TInflater() {
         const int rc = inflateInit(&stream_);
         if (rc == Z_MEM_ERROR) throw std::bad_alloc();
@@ -60,12 +60,13 @@ public:
             if (rc == Z_MEM_ERROR) throw std::bad_alloc();
             // A stream cut short stops making progress once its input is
             // used up; any other error is a value that is no stream.
-            if (rc == Z_BUF_ERROR && !inputLeft && stream_.avail_out > 0) return TStreamResult::Failed;
+            if (rc == Z_BUF_ERROR && !inputLeft && stream_.avail_out > 0)
+                return TStreamResult::Failed;
             if (rc != Z_OK && rc != Z_BUF_ERROR) return TStreamResult::Failed;
         }
     }
 
-private:
+  private:
     z_stream stream_{};
     bool initialised_ = false;
 };
@@ -85,13 +86,9 @@ TInflateResult InflateCompressedText(std::string_view value, std::string& text, 
         if (!StartsStream(value, at)) continue;
         TInflater inflater;
         switch (inflater.Inflate(value.substr(at), text, limit)) {
-            case TStreamResult::Ended:
-                return TInflateResult::Inflated;
-            case TStreamResult::TooLarge:
-                text.clear();
-                return TInflateResult::TooLarge;
-            case TStreamResult::Failed:
-                break;
+            case TStreamResult::Ended: return TInflateResult::Inflated;
+            case TStreamResult::TooLarge: text.clear(); return TInflateResult::TooLarge;
+            case TStreamResult::Failed: break;
         }
     }
     std::string().swap(text);

@@ -19,7 +19,7 @@ namespace tovra {
 // The rows of one open table, read forward from the first. Column numbers
 // index ColumnNames(). Value calls are made only while !Eof().
 class TTableCursor {
-public:
+  public:
     virtual ~TTableCursor() = default;
     // Column names as 8-bit text (characters outside Windows-1252 as &#N;).
     virtual const std::vector<std::string>& ColumnNames() const = 0;
@@ -33,7 +33,7 @@ public:
 
 // One open database file. Cursors it hands out must be destroyed before it.
 class TDatabaseBackend {
-public:
+  public:
     virtual ~TDatabaseBackend() = default;
     virtual TDatabaseFormat Format() const = 0;
     // User tables as 8-bit text, system tables excluded.
@@ -66,8 +66,9 @@ std::string TextOfDouble(double value);
 // A value that does not read as a 32-bit integer: "'x' is not a valid
 // integer value". The table reader adds where the value is.
 class EInvalidInteger : public Error {
-public:
-    explicit EInvalidInteger(const std::string& text) : Error("'" + text + "' is not a valid integer value") {}
+  public:
+    explicit EInvalidInteger(const std::string& text)
+        : Error("'" + text + "' is not a valid integer value") {}
 };
 
 // A floating-point value rounded to the nearest integer (halves away from
@@ -78,6 +79,5 @@ int32_t IntegerOfDouble(double value);
 // Text holding a decimal integer (spaces around it allowed); throws
 // EInvalidInteger for anything else.
 int32_t IntegerOfText(const std::string& text);
-
 
 }  // namespace tovra

@@ -23,7 +23,8 @@ bool FindRow(const unsigned char* page, const TDefinitionLayout& layout, uint8_t
     const uint16_t rawStart = ReadLe16(page + countAt + 2 + 2 * static_cast<size_t>(row));
     if (rawStart & ~kRowOffsetMask) return false;
     const size_t stop =
-        row == 0 ? layout.pageSize : ReadLe16(page + countAt + 2 * static_cast<size_t>(row)) & kRowOffsetMask;
+        row == 0 ? layout.pageSize
+                 : ReadLe16(page + countAt + 2 * static_cast<size_t>(row)) & kRowOffsetMask;
     if (rawStart > stop || stop > layout.pageSize) return false;
     start = rawStart;
     length = stop - rawStart;
@@ -32,10 +33,12 @@ bool FindRow(const unsigned char* page, const TDefinitionLayout& layout, uint8_t
 
 // Reads the map row that `pointer` names into `row`; false when it is not
 // a row of a data page in the file.
-bool ReadMapRow(const PageReader& readPage, const TDefinitionLayout& layout, uint64_t pageCount, uint32_t pointer,
-                std::vector<unsigned char>& page, std::vector<unsigned char>& row) {
+bool ReadMapRow(const PageReader& readPage, const TDefinitionLayout& layout, uint64_t pageCount,
+                uint32_t pointer, std::vector<unsigned char>& page,
+                std::vector<unsigned char>& row) {
     const uint32_t pageNumber = PageOfPointer(pointer);
-    if (pageNumber == 0 || pageNumber >= pageCount || !readPage(pageNumber, page.data())) return false;
+    if (pageNumber == 0 || pageNumber >= pageCount || !readPage(pageNumber, page.data()))
+        return false;
     if (page[0] != kPageData) return false;
     size_t start = 0;
     size_t length = 0;
@@ -58,9 +61,10 @@ bool UsageMapIsSound(const std::vector<unsigned char>& map, uint64_t pageCount) 
 
 }  // namespace
 
-bool TableDefinitionIsSound(const PageReader& readPage, const TDefinitionLayout& layout, uint64_t pageCount,
-                            uint32_t definitionPage) {
-    if (layout.freeMapOffset + 4 > layout.pageSize || layout.usageMapOffset + 4 > layout.pageSize) return false;
+bool TableDefinitionIsSound(const PageReader& readPage, const TDefinitionLayout& layout,
+                            uint64_t pageCount, uint32_t definitionPage) {
+    if (layout.freeMapOffset + 4 > layout.pageSize || layout.usageMapOffset + 4 > layout.pageSize)
+        return false;
     std::vector<unsigned char> first(layout.pageSize);
     std::vector<unsigned char> page(layout.pageSize);
     std::unordered_set<uint32_t> seen;
@@ -73,10 +77,12 @@ bool TableDefinitionIsSound(const PageReader& readPage, const TDefinitionLayout&
     if (seen.empty()) return false;  // page 0 is the database definition
 
     std::vector<unsigned char> map;
-    if (!ReadMapRow(readPage, layout, pageCount, ReadLe32(first.data() + layout.usageMapOffset), page, map) ||
+    if (!ReadMapRow(readPage, layout, pageCount, ReadLe32(first.data() + layout.usageMapOffset),
+                    page, map) ||
         !UsageMapIsSound(map, pageCount))
         return false;
-    return ReadMapRow(readPage, layout, pageCount, ReadLe32(first.data() + layout.freeMapOffset), page, map);
+    return ReadMapRow(readPage, layout, pageCount, ReadLe32(first.data() + layout.freeMapOffset),
+                      page, map);
 }
 
 }  // namespace tovra::jet

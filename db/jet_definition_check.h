@@ -33,7 +33,7 @@ using PageReader = std::function<bool(uint32_t page, unsigned char* out)>;
 // byte, its type is one libmdb knows (an inline bitmap with its first-page
 // number, or a list of bitmap pages) and every bitmap page it lists lies in
 // the file.
-bool TableDefinitionIsSound(const PageReader& readPage, const TDefinitionLayout& layout, uint64_t pageCount,
-                            uint32_t definitionPage);
+bool TableDefinitionIsSound(const PageReader& readPage, const TDefinitionLayout& layout,
+                            uint64_t pageCount, uint32_t definitionPage);
 
 }  // namespace tovra::jet

@@ -151,9 +151,13 @@ enum PageType : std::uint8_t {
 inline constexpr std::uint32_t kGlobalUsageMapPage = 1;
 inline constexpr std::uint32_t kCatalogDefinitionPage = 2;
 
-inline constexpr std::uint32_t PagePointer(std::uint32_t page, std::uint8_t row) { return page << 8 | row; }
+inline constexpr std::uint32_t PagePointer(std::uint32_t page, std::uint8_t row) {
+    return page << 8 | row;
+}
 inline constexpr std::uint32_t PageOfPointer(std::uint32_t pointer) { return pointer >> 8; }
-inline constexpr std::uint8_t RowOfPointer(std::uint32_t pointer) { return static_cast<std::uint8_t>(pointer); }
+inline constexpr std::uint8_t RowOfPointer(std::uint32_t pointer) {
+    return static_cast<std::uint8_t>(pointer);
+}
 
 // ---------------------------------------------------------------- page 0
 
@@ -273,7 +277,8 @@ inline constexpr std::uint32_t kPagesPerBitmapPage = (kJet4PageSize - kBitmapPag
 // ------------------------------------------------------------------- RC4
 
 // RC4 over `data` in place with `key`; applied twice it gives the data back.
-inline void Rc4(const std::uint8_t* key, std::size_t keyLength, std::uint8_t* data, std::size_t length) {
+inline void Rc4(const std::uint8_t* key, std::size_t keyLength, std::uint8_t* data,
+                std::size_t length) {
     std::uint8_t s[256];
     for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
     std::uint8_t j = 0;
@@ -304,7 +309,8 @@ inline void ApplyPasswordDateMask(std::uint8_t* password, std::size_t length, do
     std::uint32_t days = 0;
     if (std::isfinite(creationDate) && creationDate >= 0 && creationDate < 4294967296.0)
         days = static_cast<std::uint32_t>(creationDate);
-    for (std::size_t i = 0; i < length; ++i) password[i] ^= static_cast<std::uint8_t>(days >> (8 * (i % 4)));
+    for (std::size_t i = 0; i < length; ++i)
+        password[i] ^= static_cast<std::uint8_t>(days >> (8 * (i % 4)));
 }
 
 }  // namespace tovra::jet

@@ -23,13 +23,15 @@ FileCheck CheckHeader(const unsigned char* data, size_t available, uint64_t file
         return FileCheck::TooShort;
 
     const size_t regionLength = jet3 ? kMaskedRegionJet3 : kMaskedRegionJet4;
-    std::vector<unsigned char> region(data + kMaskedRegionOffset, data + kMaskedRegionOffset + regionLength);
+    std::vector<unsigned char> region(data + kMaskedRegionOffset,
+                                      data + kMaskedRegionOffset + regionLength);
     ApplyHeaderMask(region.data(), region.size());
     unsigned char* password = region.data() + (kPasswordOffset - kMaskedRegionOffset);
     const size_t passwordBytes = jet3 ? kPasswordBytesJet3 : kPasswordBytesJet4;
     if (!jet3) {
         double created;
-        std::memcpy(&created, region.data() + (kCreationDateOffset - kMaskedRegionOffset), sizeof created);
+        std::memcpy(&created, region.data() + (kCreationDateOffset - kMaskedRegionOffset),
+                    sizeof created);
         ApplyPasswordDateMask(password, passwordBytes, created);
     }
     for (size_t i = 0; i < passwordBytes; ++i)

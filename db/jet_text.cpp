@@ -18,7 +18,7 @@ namespace {
 // Encodes UTF-16 code units as Windows-1252, carrying characters the code
 // page lacks in the requested form.
 class AnsiEncoder {
-public:
+  public:
     AnsiEncoder() {
         std::string all(256, '\0');
         for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
@@ -50,7 +50,8 @@ public:
     // Appends UCS-2 little-endian bytes. Characters Windows-1252 has take
     // one byte each and are written straight into room made for them; the
     // others go through Append.
-    void AppendUcs2(const unsigned char* p, size_t bytes, TUnmappableForm form, std::string& out) const {
+    void AppendUcs2(const unsigned char* p, size_t bytes, TUnmappableForm form,
+                    std::string& out) const {
         const size_t units = bytes / 2;
         size_t used = out.size();
         out.resize(used + units);
@@ -109,7 +110,8 @@ public:
 
     // Appends one-byte characters (the compressed form of Jet 4 text holds
     // the low byte of characters up to U+00FF), in the same way.
-    void AppendLatin1(const unsigned char* p, size_t n, TUnmappableForm form, std::string& out) const {
+    void AppendLatin1(const unsigned char* p, size_t n, TUnmappableForm form,
+                      std::string& out) const {
         size_t used = out.size();
         out.resize(used + n);
         char* w = out.data() + used;
@@ -139,7 +141,7 @@ public:
         out.resize(static_cast<size_t>(w - out.data()));
     }
 
-private:
+  private:
     std::array<int16_t, 65536> table_;
 };
 
@@ -162,7 +164,8 @@ void DecodeJet4Text(const unsigned char* p, size_t n, TUnmappableForm form, std:
             } else if (compressed) {
                 // A run of one-byte characters up to the next switch.
                 const void* zero = std::memchr(p + i, 0, n - i);
-                const size_t end = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - p) : n;
+                const size_t end =
+                    zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - p) : n;
                 enc.AppendLatin1(p + i, end - i, form, out);
                 i = end;
             } else {
@@ -208,7 +211,8 @@ TTextKind ClassifyJet4Text(const unsigned char* p, size_t n) {
                 // no markup change nothing while the scanner waits for some.
                 for (; i < n && p[i] != 0 && !scanner.IsRtf(); ++i) {
                     const unsigned char c = p[i];
-                    if (scanner.Idle() && c != '\\' && c != '{' && c != '<' && c != '>' && c != '&') continue;
+                    if (scanner.Idle() && c != '\\' && c != '{' && c != '<' && c != '>' && c != '&')
+                        continue;
                     scanner.Feed(c < 0x80 ? static_cast<char>(c) : '\x80');
                 }
             } else {

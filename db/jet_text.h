@@ -13,7 +13,8 @@ namespace tovra {
 // that starts with FF FE and switches between one-byte characters (the low
 // byte of characters up to U+00FF) and two-byte ones at each 00. Characters
 // Windows-1252 lacks are appended in `form`; a trailing odd byte is dropped.
-void DecodeJet4Text(const unsigned char* bytes, std::size_t size, TUnmappableForm form, std::string& out);
+void DecodeJet4Text(const unsigned char* bytes, std::size_t size, TUnmappableForm form,
+                    std::string& out);
 
 // The kind of a Jet 4 text value (either form), judged on its characters.
 TTextKind ClassifyJet4Text(const unsigned char* bytes, std::size_t size);

@@ -15,7 +15,7 @@
 namespace tovra {
 
 class TLibmdbQuiet {
-public:
+  public:
     TLibmdbQuiet();
     ~TLibmdbQuiet();
     TLibmdbQuiet(const TLibmdbQuiet&) = delete;

@@ -59,8 +59,8 @@ std::string ReadOnlyUri(const std::string& path, bool immutable) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri = path.starts_with('/') ? "file://" : "file:";
     for (unsigned char c : path) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
             uri += static_cast<char>(c);
         } else {
             uri += '%';
@@ -92,10 +92,8 @@ TOpenFailure FailureOf(int code) {
         case SQLITE_PERM:
         case SQLITE_IOERR:
         case SQLITE_READONLY:
-        case SQLITE_AUTH:
-            return TOpenFailure::Unreadable;
-        default:
-            return TOpenFailure::Damaged;
+        case SQLITE_AUTH: return TOpenFailure::Unreadable;
+        default: return TOpenFailure::Damaged;
     }
 }
 
@@ -103,8 +101,8 @@ TOpenFailure FailureOf(int code) {
 constexpr size_t kDatabaseHeaderSize = 100;
 
 uint32_t ReadBe32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 // Whether the header agrees with the file: a page size that is a power of
@@ -126,7 +124,8 @@ bool HeaderMatchesFile(const std::string& path) {
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
     const uint32_t pageCount = ReadBe32(header + 28);
     const bool countValid = pageCount != 0 && ReadBe32(header + 24) == ReadBe32(header + 92);
-    return !countValid || static_cast<uint64_t>(pageCount) * pageSize == static_cast<uint64_t>(size);
+    return !countValid ||
+           static_cast<uint64_t>(pageCount) * pageSize == static_cast<uint64_t>(size);
 }
 
 // SQLite's message for the last failure, in plainer words where it misleads.
@@ -138,8 +137,9 @@ std::string Reason(sqlite3* db) {
 
 std::string ToAnsi(const unsigned char* utf8, int bytes, TUnmappableForm form) {
     if (!utf8 || bytes <= 0) return std::string();
-    return Utf8ToCodePage(std::string_view(reinterpret_cast<const char*>(utf8), static_cast<size_t>(bytes)),
-                          kAnsiCodePage, UnmappableHandlerFor(form));
+    return Utf8ToCodePage(
+        std::string_view(reinterpret_cast<const char*>(utf8), static_cast<size_t>(bytes)),
+        kAnsiCodePage, UnmappableHandlerFor(form));
 }
 
 std::string Utf8ToAnsi(std::string_view utf8, TUnmappableForm form) {
@@ -149,7 +149,7 @@ std::string Utf8ToAnsi(std::string_view utf8, TUnmappableForm form) {
 
 // A prepared statement, finalized on every way out.
 class TStatement {
-public:
+  public:
     TStatement() = default;
     ~TStatement() { sqlite3_finalize(stmt_); }
     TStatement(const TStatement&) = delete;
@@ -160,13 +160,14 @@ public:
     bool Prepare(sqlite3* db, const std::string& sql) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        return sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK;
+        return sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) ==
+               SQLITE_OK;
     }
     sqlite3_stmt* get() const { return stmt_; }
     // Hands the statement over; the caller finalizes it.
     sqlite3_stmt* release() { return std::exchange(stmt_, nullptr); }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -186,10 +187,11 @@ TName NameOf(sqlite3_stmt* stmt, int column) {
 }
 
 class TSqliteTableCursor : public TTableCursor {
-public:
+  public:
     // Takes over `stmt`, prepared but not yet stepped; the first Next()
     // moves to the first row.
-    TSqliteTableCursor(sqlite3_stmt* stmt, std::string tableName, std::vector<std::string> columnNames)
+    TSqliteTableCursor(sqlite3_stmt* stmt, std::string tableName,
+                       std::vector<std::string> columnNames)
         : stmt_(stmt), tableName_(std::move(tableName)), names_(std::move(columnNames)) {}
     ~TSqliteTableCursor() override { sqlite3_finalize(stmt_); }
     TSqliteTableCursor(const TSqliteTableCursor&) = delete;
@@ -199,41 +201,38 @@ public:
     bool Eof() const override { return eof_; }
     void Next() override { Step(); }
 
-    bool IsNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    bool IsNull(int column) const override {
+        return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    }
 
     int32_t AsInteger(int column) const override {
         switch (sqlite3_column_type(stmt_, column)) {
-            case SQLITE_NULL:
-                return 0;
+            case SQLITE_NULL: return 0;
             case SQLITE_INTEGER: {
                 const sqlite3_int64 n = sqlite3_column_int64(stmt_, column);
                 if (n < INT32_MIN || n > INT32_MAX) throw EInvalidInteger(std::to_string(n));
                 return static_cast<int32_t>(n);
             }
-            case SQLITE_FLOAT:
-                return IntegerOfDouble(sqlite3_column_double(stmt_, column));
+            case SQLITE_FLOAT: return IntegerOfDouble(sqlite3_column_double(stmt_, column));
             case SQLITE_TEXT:
                 return IntegerOfText(AsString(column, TUnmappableForm::CharacterReference));
             default:
-                return IntegerOfText(Utf8ToAnsi(BlobText(column), TUnmappableForm::CharacterReference));
+                return IntegerOfText(
+                    Utf8ToAnsi(BlobText(column), TUnmappableForm::CharacterReference));
         }
     }
 
     std::string AsString(int column, TUnmappableForm form) const override {
         switch (sqlite3_column_type(stmt_, column)) {
-            case SQLITE_NULL:
-                return std::string();
-            case SQLITE_INTEGER:
-                return std::to_string(sqlite3_column_int64(stmt_, column));
-            case SQLITE_FLOAT:
-                return TextOfDouble(sqlite3_column_double(stmt_, column));
+            case SQLITE_NULL: return std::string();
+            case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(stmt_, column));
+            case SQLITE_FLOAT: return TextOfDouble(sqlite3_column_double(stmt_, column));
             case SQLITE_TEXT: {
                 const unsigned char* text = sqlite3_column_text(stmt_, column);
                 if (!text) throw Error("Out of memory reading table " + Quoted(tableName_) + ".");
                 return ToAnsi(text, sqlite3_column_bytes(stmt_, column), form);
             }
-            default:
-                return Utf8ToAnsi(BlobText(column), form);
+            default: return Utf8ToAnsi(BlobText(column), form);
         }
     }
 
@@ -253,12 +252,12 @@ public:
         const unsigned char* text = sqlite3_column_text(stmt_, column);
         if (!text) throw Error("Out of memory reading table " + Quoted(tableName_) + ".");
         const int bytes = sqlite3_column_bytes(stmt_, column);
-        const TTextKind kind =
-            ClassifyText(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+        const TTextKind kind = ClassifyText(
+            std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
         return {ToAnsi(text, bytes, UnmappableFormFor(kind)), kind};
     }
 
-private:
+  private:
     void Step() {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) {
@@ -278,18 +277,18 @@ private:
     std::string BlobText(int column) const {
         const void* blob = sqlite3_column_blob(stmt_, column);
         const int bytes = sqlite3_column_bytes(stmt_, column);
-        const std::string_view value(static_cast<const char*>(blob), blob ? static_cast<size_t>(bytes) : 0);
+        const std::string_view value(static_cast<const char*>(blob),
+                                     blob ? static_cast<size_t>(bytes) : 0);
         std::string text;
         switch (InflateCompressedText(value, text)) {
-            case TInflateResult::Inflated:
-                return text;
+            case TInflateResult::Inflated: return text;
             case TInflateResult::TooLarge:
-                throw Error("The column " + Quoted(names_[static_cast<size_t>(column)]) + " of table " +
-                            Quoted(tableName_) + " holds a compressed text in row " + GroupedDecimal(row_) +
-                            " that inflates to more than " + std::to_string(kMaxInflatedTextBytes >> 20) +
+                throw Error("The column " + Quoted(names_[static_cast<size_t>(column)]) +
+                            " of table " + Quoted(tableName_) + " holds a compressed text in row " +
+                            GroupedDecimal(row_) + " that inflates to more than " +
+                            std::to_string(kMaxInflatedTextBytes >> 20) +
                             " MiB: it is too large to convert.");
-            case TInflateResult::NotCompressed:
-                break;
+            case TInflateResult::NotCompressed: break;
         }
         throw BinaryValue(column);
     }
@@ -314,14 +313,16 @@ struct TConnectionCloser {
 };
 
 class TSqliteDatabase : public TDatabaseBackend {
-public:
+  public:
     explicit TSqliteDatabase(const std::string& path) : path_(path) {
         constexpr int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                                SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_EXRESCODE;
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(ReadOnlyUri(path, IsWalFile(path)).c_str(), &db, kFlags, nullptr);
+        const int rc =
+            sqlite3_open_v2(ReadOnlyUri(path, IsWalFile(path)).c_str(), &db, kFlags, nullptr);
         db_.reset(db);
-        if (rc != SQLITE_OK) FailOpen(db ? sqlite3_extended_errcode(db) : rc, db ? Reason(db) : sqlite3_errstr(rc));
+        if (rc != SQLITE_OK)
+            FailOpen(db ? sqlite3_extended_errcode(db) : rc, db ? Reason(db) : sqlite3_errstr(rc));
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
@@ -334,8 +335,8 @@ public:
         ReadCatalog();
         CheckWhole();
         if (IsEncrypted())
-            throw TOpenError(TOpenFailure::Encrypted,
-                             "The module " + Quoted(path) + " is encrypted and cannot be converted.");
+            throw TOpenError(TOpenFailure::Encrypted, "The module " + Quoted(path) +
+                                                          " is encrypted and cannot be converted.");
     }
 
     TDatabaseFormat Format() const override { return TDatabaseFormat::Sqlite; }
@@ -353,7 +354,8 @@ public:
         std::vector<TName> columns = ColumnsOf(*table, name);
 
         std::string select = "SELECT ";
-        for (size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + SqlIdentifier(columns[i].utf8);
+        for (size_t i = 0; i < columns.size(); ++i)
+            select += (i ? ", " : "") + SqlIdentifier(columns[i].utf8);
         if (columns.empty()) select += "NULL";
         select += " FROM main." + SqlIdentifier(table->utf8);
 
@@ -382,9 +384,10 @@ public:
         return cursor;
     }
 
-private:
+  private:
     [[noreturn]] void FailOpen(int code, const std::string& message) const {
-        throw TOpenError(FailureOf(code), "Cannot open the SQLite database " + Quoted(path_) + ": " + message + ".");
+        throw TOpenError(FailureOf(code),
+                         "Cannot open the SQLite database " + Quoted(path_) + ": " + message + ".");
     }
     // Fails with the connection's last error.
     [[noreturn]] void FailOpen() const { FailOpen(sqlite3_extended_errcode(db()), Reason(db())); }
@@ -414,7 +417,8 @@ private:
                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
             FailOpen();
         int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) tables_.push_back(NameOf(stmt.get(), 0));
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            tables_.push_back(NameOf(stmt.get(), 0));
         if (rc != SQLITE_DONE) FailOpen();
     }
 
@@ -431,7 +435,8 @@ private:
             throw Error("The table " + Quoted(asked) + " cannot be read: " + Reason(db()) + ".");
         std::vector<TName> columns;
         int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) columns.push_back(NameOf(stmt.get(), 1));
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            columns.push_back(NameOf(stmt.get(), 1));
         if (rc != SQLITE_DONE)
             throw Error("The table " + Quoted(asked) + " cannot be read: " + Reason(db()) + ".");
         return columns;
@@ -445,11 +450,13 @@ private:
         const TName* details = FindTable("Details");
         if (!details) return false;
         const std::vector<TName> columns = ColumnsOf(*details, "Details");
-        auto encryption = std::find_if(columns.begin(), columns.end(),
-                                       [](const TName& c) { return AsciiLowerCase(c.ansi) == "encryption"; });
+        auto encryption = std::find_if(columns.begin(), columns.end(), [](const TName& c) {
+            return AsciiLowerCase(c.ansi) == "encryption";
+        });
         if (encryption == columns.end()) return false;
         TStatement stmt;
-        if (!stmt.Prepare(db(), "SELECT " + SqlIdentifier(encryption->utf8) + " FROM main." + SqlIdentifier(details->utf8)))
+        if (!stmt.Prepare(db(), "SELECT " + SqlIdentifier(encryption->utf8) + " FROM main." +
+                                    SqlIdentifier(details->utf8)))
             throw Error("The table 'Details' cannot be read: " + Reason(db()) + ".");
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
@@ -462,14 +469,10 @@ private:
     // NULL, zero, and empty or blank text or "0" leave a module unencrypted.
     static bool IsSet(sqlite3_stmt* stmt) {
         switch (sqlite3_column_type(stmt, 0)) {
-            case SQLITE_NULL:
-                return false;
-            case SQLITE_INTEGER:
-                return sqlite3_column_int64(stmt, 0) != 0;
-            case SQLITE_FLOAT:
-                return sqlite3_column_double(stmt, 0) != 0.0;
-            case SQLITE_BLOB:
-                return sqlite3_column_bytes(stmt, 0) > 0;
+            case SQLITE_NULL: return false;
+            case SQLITE_INTEGER: return sqlite3_column_int64(stmt, 0) != 0;
+            case SQLITE_FLOAT: return sqlite3_column_double(stmt, 0) != 0.0;
+            case SQLITE_BLOB: return sqlite3_column_bytes(stmt, 0) > 0;
             default: {
                 const unsigned char* text = sqlite3_column_text(stmt, 0);
                 std::string value(text ? reinterpret_cast<const char*>(text) : "",

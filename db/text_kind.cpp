@@ -8,7 +8,9 @@ namespace {
 
 constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // The bytes that can start or end markup; runs of other bytes are skipped
 // in the idle state.
@@ -22,31 +24,21 @@ constexpr std::array<bool, 256> kMarkupBytes = [] {
 
 void TTextKindScanner::Start(char c) {
     switch (c) {
-        case '\\':
-            state_ = TState::Backslash;
-            return;
-        case '{':
-            state_ = TState::Brace;
-            return;
-        case '<':
-            state_ = TState::Lt;
-            return;
-        case '&':
-            state_ = TState::Amp;
-            return;
+        case '\\': state_ = TState::Backslash; return;
+        case '{': state_ = TState::Brace; return;
+        case '<': state_ = TState::Lt; return;
+        case '&': state_ = TState::Amp; return;
         case '>':
             if (tagOpen_) html_ = true;
             break;
-        default:
-            break;
+        default: break;
     }
     state_ = TState::Idle;
 }
 
 void TTextKindScanner::Feed(char c) {
     switch (state_) {
-        case TState::Idle:
-            return Start(c);
+        case TState::Idle: return Start(c);
         case TState::Backslash:
             if (IsLetter(c)) {
                 rtf_ = true;
@@ -93,7 +85,8 @@ void TTextKindScanner::Feed(char c) {
                 name_[nameLength_++] = c;
                 return;
             }
-            if (c == ';' && HtmlEntityCharacter(std::string_view(name_, nameLength_)) != 0) html_ = true;
+            if (c == ';' && HtmlEntityCharacter(std::string_view(name_, nameLength_)) != 0)
+                html_ = true;
             return Start(c);
         case TState::AmpHash:
             if (c == 'x' || c == 'X') {

@@ -27,7 +27,7 @@ TTextKind ClassifyText(std::string_view text);
 // The same decision made one character at a time, for texts stored in
 // other forms (UTF-16).
 class TTextKindScanner {
-public:
+  public:
     // The next character: an ASCII one as itself, any other as 0x80.
     void Feed(char c);
     // True once the text is known to be RTF, whatever follows.
@@ -37,23 +37,25 @@ public:
     // True when no markup is under way: a character that is none of
     // \ { < > & changes nothing.
     bool Idle() const { return state_ == TState::Idle; }
-    TTextKind Kind() const { return rtf_ ? TTextKind::Rtf : html_ ? TTextKind::Html : TTextKind::Plain; }
+    TTextKind Kind() const {
+        return rtf_ ? TTextKind::Rtf : html_ ? TTextKind::Html : TTextKind::Plain;
+    }
 
-private:
+  private:
     enum class TState : uint8_t {
         Idle,
-        Backslash,         // after "\"
-        BackslashQuote,    // after "\'"
-        BackslashQuoteHex, // after "\'" and a hexadecimal digit
-        Brace,             // after "{"
-        Lt,                // after "<"
-        LtSlash,           // after "</"
-        Amp,               // after "&"
-        AmpName,           // after "&" and letters or digits
-        AmpHash,           // after "&#"
-        AmpDecimal,        // after "&#" and digits
-        AmpHex,            // after "&#x"
-        AmpHexDigits,      // after "&#x" and hexadecimal digits
+        Backslash,          // after "\"
+        BackslashQuote,     // after "\'"
+        BackslashQuoteHex,  // after "\'" and a hexadecimal digit
+        Brace,              // after "{"
+        Lt,                 // after "<"
+        LtSlash,            // after "</"
+        Amp,                // after "&"
+        AmpName,            // after "&" and letters or digits
+        AmpHash,            // after "&#"
+        AmpDecimal,         // after "&#" and digits
+        AmpHex,             // after "&#x"
+        AmpHexDigits,       // after "&#x" and hexadecimal digits
     };
     // `c` read in the idle state.
     void Start(char c);

@@ -18,7 +18,9 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWhiteSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsWhiteSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int HexValue(char c) {
@@ -36,7 +38,8 @@ const std::array<char32_t, 256>& AnsiCharacters() {
         for (size_t b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
         const std::u16string utf16 = CodePageToUtf16(bytes, kAnsiCodePage);
         std::array<char32_t, 256> table{};
-        for (size_t b = 0; b < 256; ++b) table[b] = b < utf16.size() ? utf16[b] : static_cast<char32_t>(b);
+        for (size_t b = 0; b < 256; ++b)
+            table[b] = b < utf16.size() ? utf16[b] : static_cast<char32_t>(b);
         return table;
     }();
     return characters;
@@ -56,7 +59,8 @@ char32_t ReferenceAt(std::string_view text, size_t at, size_t& end) {
         for (; p < n; ++p) {
             const int d = hex ? HexValue(text[p]) : IsAsciiDigit(text[p]) ? text[p] - '0' : -1;
             if (d < 0) break;
-            value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+            value =
+                std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
         }
         if (p == digits || p >= n || text[p] != ';') return 0;
         end = p + 1;
@@ -64,7 +68,9 @@ char32_t ReferenceAt(std::string_view text, size_t at, size_t& end) {
         return value == 0 || surrogate || value > 0x10FFFF ? 0xFFFD : value;
     }
     const size_t name = p;
-    while (p < n && p - name <= kLongestHtmlEntityName && (IsAsciiLetter(text[p]) || IsAsciiDigit(text[p]))) ++p;
+    while (p < n && p - name <= kLongestHtmlEntityName &&
+           (IsAsciiLetter(text[p]) || IsAsciiDigit(text[p])))
+        ++p;
     if (p >= n || text[p] != ';') return 0;
     const char32_t cp = HtmlEntityCharacter(text.substr(name, p - name));
     if (cp != 0) end = p + 1;
@@ -111,8 +117,8 @@ void AppendAsRtfMarker(const std::u32string& text, std::string& out) {
 
 // Whether `text` holds "not" (any letter case) at `at`.
 bool NotNameAt(std::string_view text, size_t at) {
-    return at + 3 <= text.size() && LowerAscii(text[at]) == 'n' && LowerAscii(text[at + 1]) == 'o' &&
-           LowerAscii(text[at + 2]) == 't';
+    return at + 3 <= text.size() && LowerAscii(text[at]) == 'n' &&
+           LowerAscii(text[at + 1]) == 'o' && LowerAscii(text[at + 2]) == 't';
 }
 
 // A marker of a verse: its opening tag ends at `contentStart`, its closing
@@ -162,7 +168,8 @@ size_t EndOfContent(std::string_view text) {
 }  // namespace
 
 std::u32string FootnoteText(std::string_view stored) {
-    if (const size_t nul = stored.find('\0'); nul != std::string_view::npos) stored = stored.substr(0, nul);
+    if (const size_t nul = stored.find('\0'); nul != std::string_view::npos)
+        stored = stored.substr(0, nul);
     const auto& ansi = AnsiCharacters();
     const size_t n = stored.size();
     // A "<" after the last ">" starts no tag.
@@ -173,7 +180,8 @@ std::u32string FootnoteText(std::string_view stored) {
         const char c = stored[i];
         char32_t cp = 0;
         if (c == '<' && lastGt != std::string_view::npos && i < lastGt && i + 1 < n &&
-            (IsAsciiLetter(stored[i + 1]) || stored[i + 1] == '/' || stored[i + 1] == '!' || stored[i + 1] == '?')) {
+            (IsAsciiLetter(stored[i + 1]) || stored[i + 1] == '/' || stored[i + 1] == '!' ||
+             stored[i + 1] == '?')) {
             i = stored.find('>', i + 1) + 1;
             continue;
         }
@@ -195,13 +203,15 @@ std::u32string FootnoteText(std::string_view stored) {
     return out;
 }
 
-void TBibleNotes::Add(int32_t book, int32_t chapter, int32_t verse, std::string_view id, std::string_view note) {
+void TBibleNotes::Add(int32_t book, int32_t chapter, int32_t verse, std::string_view id,
+                      std::string_view note) {
     notes_[TVerseKey{book, chapter, verse}].push_back(TNote{FootnoteText(id), std::string(note)});
 }
 
 void TBibleNotes::Read(TAccessTable& table, const std::string& tableName) {
     table.Open(tableName);
-    const TAccessField *book = nullptr, *chapter = nullptr, *verse = nullptr, *id = nullptr, *note = nullptr;
+    const TAccessField *book = nullptr, *chapter = nullptr, *verse = nullptr, *id = nullptr,
+                       *note = nullptr;
     while (!table.Eof()) {
         // Looked up on the first row, in the order they are read.
         if (!book) {
@@ -244,8 +254,8 @@ void TBibleNotes::Apply(int32_t book, int32_t chapter, int32_t verse, TEntryText
         const std::string_view verseText = text.text;
         TMarker marker;
         for (size_t from = 0; NextMarker(verseText, from, marker); from = marker.closeEnd) {
-            const auto match = byId.find(
-                FootnoteText(verseText.substr(marker.contentStart, marker.closeStart - marker.contentStart)));
+            const auto match = byId.find(FootnoteText(
+                verseText.substr(marker.contentStart, marker.closeStart - marker.contentStart)));
             if (match == byId.end()) continue;
             TIdNotes& same = match->second;
             const size_t row = same.rows[same.used < same.rows.size() ? same.used++ : 0];

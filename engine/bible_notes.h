@@ -18,7 +18,7 @@
 namespace tovra {
 
 class TBibleNotes {
-public:
+  public:
     // Reads every row of the notes table `tableName` ("Book", "Chapter",
     // "Verse" as integers, "ID" and "Note" as text, in that order, on every
     // row), keeping the notes in row order. The first failing field or
@@ -27,7 +27,8 @@ public:
 
     // Adds one note of a verse, as a row of the table gives it (8-bit text,
     // the characters Windows-1252 lacks as character references).
-    void Add(int32_t book, int32_t chapter, int32_t verse, std::string_view id, std::string_view note);
+    void Add(int32_t book, int32_t chapter, int32_t verse, std::string_view id,
+             std::string_view note);
 
     bool Empty() const { return notes_.empty(); }
 
@@ -42,7 +43,7 @@ public:
     // is blank leaves its marker's ID and is not appended.
     void Apply(int32_t book, int32_t chapter, int32_t verse, TEntryText& text) const;
 
-private:
+  private:
     struct TNote {
         std::u32string id;
         std::string text;  // as stored

@@ -35,8 +35,8 @@ std::exception_ptr FailureOf(const TEntryJob& job, std::exception_ptr failure) {
 }  // namespace
 
 EEntryOutOfMemory::EEntryOutOfMemory(const std::string& name, size_t textBytes)
-    : Error("Not enough memory to convert the entry \"" + name + "\" (its text is " + GroupedDecimal(textBytes) +
-            " bytes).") {}
+    : Error("Not enough memory to convert the entry \"" + name + "\" (its text is " +
+            GroupedDecimal(textBytes) + " bytes).") {}
 
 unsigned UsableProcessorCount() {
     cpu_set_t set;
@@ -99,17 +99,15 @@ void TConversionPhase::Add(ModuleKind kind, Entry& entry) {
 void TConversionPhase::Finish(ModuleKind kind, EntryList& entries, size_t from, TStatusLog& log) {
     switch (kind) {
         case ModuleKind::Dictionary:
-        case ModuleKind::Commentary:
-            log.Append("Converting RTF to HTML...");
-            break;
+        case ModuleKind::Commentary: log.Append("Converting RTF to HTML..."); break;
         case ModuleKind::Bible:
             if (!removeFonts_)
-                log.Append("**WARNING** \"Remove Font Declarations\" STRONGLY RECOMMENDED for Bible texts!");
+                log.Append(
+                    "**WARNING** \"Remove Font Declarations\" STRONGLY RECOMMENDED for Bible "
+                    "texts!");
             log.Append("Converting RTF to text...");
             break;
-        case ModuleKind::Unknown:
-            Abandon();
-            return;
+        case ModuleKind::Unknown: Abandon(); return;
     }
     size_t index = 0;
     for (Entry& entry : entries) {

@@ -32,7 +32,7 @@ namespace tovra {
 // Converting one entry ran out of memory: "Not enough memory to convert the
 // entry "X" (its text is N bytes).".
 class EEntryOutOfMemory : public Error {
-public:
+  public:
     EEntryOutOfMemory(const std::string& name, size_t textBytes);
 };
 
@@ -41,7 +41,7 @@ public:
 unsigned UsableProcessorCount();
 
 class TConversionPhase {
-public:
+  public:
     using PageReceiver = std::function<void(const Entry&)>;
 
     // Converts with `jobs` threads (1: all on the calling thread, no thread
@@ -77,7 +77,7 @@ public:
     size_t DamagedEntries() const { return damagedEntries_; }
     const std::string& FirstDamagedEntry() const { return firstDamagedEntry_; }
 
-private:
+  private:
     void Submit();
     // Hands back the converted chunks at the front of the ring; waits for the
     // oldest first when `wait`.

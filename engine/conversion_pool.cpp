@@ -29,7 +29,9 @@ void TEntryChunk::Convert(TEntryConverter& converter) {
 }
 
 TConversionPool::TConversionPool(unsigned jobs)
-    : jobs_(jobs < 1 ? 1 : jobs), ring_(2 * static_cast<size_t>(jobs_)), done_(ring_.size(), false) {
+    : jobs_(jobs < 1 ? 1 : jobs),
+      ring_(2 * static_cast<size_t>(jobs_)),
+      done_(ring_.size(), false) {
     workers_.reserve(jobs_ - 1);
     try {
         for (unsigned i = 1; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
@@ -68,7 +70,8 @@ void TConversionPool::Submit() {
     workReady_.notify_one();
 }
 
-void TConversionPool::ConvertChunk(size_t slot, TEntryConverter& converter, std::unique_lock<std::mutex>& lock) {
+void TConversionPool::ConvertChunk(size_t slot, TEntryConverter& converter,
+                                   std::unique_lock<std::mutex>& lock) {
     ++busy_;
     lock.unlock();
     ring_[slot].Convert(converter);

@@ -62,7 +62,7 @@ struct TEntryChunk {
 };
 
 class TConversionPool {
-public:
+  public:
     // `jobs` of at least 1: the number of threads that convert, the calling
     // thread included.
     explicit TConversionPool(unsigned jobs);
@@ -91,7 +91,7 @@ public:
     // chunk in flight without converting the rest.
     void Drop();
 
-private:
+  private:
     void Work();
     // Converts the chunk in `slot` with `converter` outside the lock, which
     // `lock` holds before and after, and marks it converted.

@@ -12,18 +12,18 @@ namespace {
 
 // Closes the connection on every way out of a file.
 class ConnectionGuard {
-public:
+  public:
     explicit ConnectionGuard(TAccessConnection& c) : c_(c) {}
     ~ConnectionGuard() { c_.Close(); }
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-private:
+  private:
     TAccessConnection& c_;
 };
 
 class WaitCursor {
-public:
+  public:
     explicit WaitCursor(TRunView& view) : view_(view) { view_.BeginWaitCursor(); }
     ~WaitCursor() { Restore(); }
     void Restore() {
@@ -33,7 +33,7 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
+  private:
     TRunView& view_;
     bool active_ = true;
 };
@@ -41,7 +41,8 @@ private:
 // The log line of a failed open. A password is named by its own line; every
 // other reason quotes the reader's message, which says what is wrong.
 std::string OpenFailureLine(const TOpenError& e) {
-    if (e.Reason() == TOpenFailure::PasswordProtected) return "FAILED TO OPEN DATABASE: Database is password protected.";
+    if (e.Reason() == TOpenFailure::PasswordProtected)
+        return "FAILED TO OPEN DATABASE: Database is password protected.";
     return "FAILED TO OPEN DATABASE: \"" + std::string(e.what()) + "\"";
 }
 
@@ -58,9 +59,12 @@ std::string TablesFoundLine(const std::vector<std::string>& tableNames) {
 // could not be read to its end.
 std::string DamagedEntriesLine(size_t count, const std::string& firstName) {
     const std::string first = "\"" + firstName + "\"";
-    if (count == 1) return "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" + first + ").";
+    if (count == 1)
+        return "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (" +
+               first + ").";
     return "WARNING: " + std::to_string(count) +
-           " entries hold damaged RTF; each was converted as far as it could be read (first: " + first + ").";
+           " entries hold damaged RTF; each was converted as far as it could be read (first: " +
+           first + ").";
 }
 
 }  // namespace
@@ -133,8 +137,8 @@ bool TConversionEngine::OpenDatabase(const std::string& path) {
 // complete only after reading. A conversion failure is kept and raised after
 // reading and after the phase's log lines: a read error still ends only this
 // file, and a conversion error still ends the run.
-TFileOutcome TConversionEngine::ReadAndConvert(const std::string& path, const std::string& outputPath,
-                                               bool removeFonts) {
+TFileOutcome TConversionEngine::ReadAndConvert(const std::string& path,
+                                               const std::string& outputPath, bool removeFonts) {
     EntryList entries;
     const std::vector<std::string> tableNames = ADOConnection1.TableNames();
     ADOTable1.Close();

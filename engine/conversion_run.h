@@ -32,7 +32,7 @@ struct TRunSummary {
 };
 
 class TConversionEngine {
-public:
+  public:
     // `module` may be null; verse-keyed modules then fail to read. Entries
     // are converted by `jobs` threads (1: on the calling thread alone).
     TConversionEngine(const TRunSettings& settings, TStatusLog& log, const TLTBibleModule* module,
@@ -49,11 +49,12 @@ public:
     // by ConvertFile alone count as one run until the next Run).
     TFileOutcome ConvertFile(const std::string& path);
 
-private:
+  private:
     // Opens the file; logs why it cannot be opened and returns false.
     bool OpenDatabase(const std::string& path);
     // Reads the open file's entries, converts them and writes the output.
-    TFileOutcome ReadAndConvert(const std::string& path, const std::string& outputPath, bool removeFonts);
+    TFileOutcome ReadAndConvert(const std::string& path, const std::string& outputPath,
+                                bool removeFonts);
 
     const TRunSettings& settings_;
     TStatusLog& log_;

@@ -14,9 +14,10 @@ struct TMonth {
     int32_t days;  // in a leap year
 };
 
-constexpr TMonth kMonths[] = {{"January", 31}, {"February", 29}, {"March", 31},     {"April", 30},
-                              {"May", 31},     {"June", 30},     {"July", 31},      {"August", 31},
-                              {"September", 30}, {"October", 31}, {"November", 30}, {"December", 31}};
+constexpr TMonth kMonths[] = {{"January", 31}, {"February", 29}, {"March", 31},
+                              {"April", 30},   {"May", 31},      {"June", 30},
+                              {"July", 31},    {"August", 31},   {"September", 30},
+                              {"October", 31}, {"November", 30}, {"December", 31}};
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 namespace tovra {
 
 Entry& EntryList::At(long long index) {
-    if (index < 0 || static_cast<unsigned long long>(index) >= entries_.size()) throw EListError(index);
+    if (index < 0 || static_cast<unsigned long long>(index) >= entries_.size())
+        throw EListError(index);
     return entries_[static_cast<size_t>(index)];
 }
 

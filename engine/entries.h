@@ -46,7 +46,7 @@ struct Entry {
 // Appending leaves every entry where it is, so that references to entries
 // stay valid while more are read.
 class EntryList {
-public:
+  public:
     size_t Count() const { return entries_.size(); }
     // Throws "List index out of bounds (%d)" for an index outside the list.
     Entry& At(long long index);
@@ -62,7 +62,7 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-private:
+  private:
     std::deque<Entry> entries_;
 };
 

@@ -9,7 +9,9 @@
 namespace tovra {
 namespace {
 
-bool StartsWithRtfHeader(const std::string& text) { return StartsWithIgnoringAsciiCase(text, "{\\rtf"); }
+bool StartsWithRtfHeader(const std::string& text) {
+    return StartsWithIgnoringAsciiCase(text, "{\\rtf");
+}
 
 // Writing a page without its FONT tags and cleaning it up gives exactly what
 // writing it with them and cleaning it up (removing them among the passes)
@@ -42,7 +44,8 @@ bool FontTagsCanBeLeftOut(const TRichDoc& document) {
 }
 
 bool PageWithoutFontTagsIsPlain(std::string_view page) {
-    return page.find('\\') == std::string_view::npos && FindFontTag(page, 0) == std::string_view::npos;
+    return page.find('\\') == std::string_view::npos &&
+           FindFontTag(page, 0) == std::string_view::npos;
 }
 
 // The joined text of the lines of a joined text, each stripped of the bytes
@@ -121,12 +124,14 @@ void TEntryConverter::Convert(TEntryJob& job, bool removeFonts) {
     const bool bible = job.kind == ModuleKind::Bible;
     bool readWhole = false;
     if (text->size() > kLargeEntryBytes) {
-        readWhole = bible ? ConvertBible(std::move(*text), removeFonts, job.page, job.italics, job.footnotes)
+        readWhole = bible ? ConvertBible(std::move(*text), removeFonts, job.page, job.italics,
+                                         job.footnotes)
                           : ConvertHtml(std::move(*text), job.entry->name, removeFonts, job.page);
     } else {
         const std::string_view shortText = *text;
-        readWhole = bible ? ConvertBible(shortText, removeFonts, job.page, job.italics, job.footnotes)
-                          : ConvertHtml(shortText, job.entry->name, removeFonts, job.page);
+        readWhole = bible
+                        ? ConvertBible(shortText, removeFonts, job.page, job.italics, job.footnotes)
+                        : ConvertHtml(shortText, job.entry->name, removeFonts, job.page);
     }
     job.damaged = !readWhole;
 }
@@ -164,7 +169,8 @@ bool TEntryConverter::ConvertHtml(std::string_view text, std::string_view name, 
     return ConvertJoinedHtml(name, removeFonts, page);
 }
 
-bool TEntryConverter::ConvertHtml(std::string&& text, std::string_view name, bool removeFonts, std::string& page) {
+bool TEntryConverter::ConvertHtml(std::string&& text, std::string_view name, bool removeFonts,
+                                  std::string& page) {
     joined_.swap(text);
     text.clear();
     return ConvertJoinedHtml(name, removeFonts, page);
@@ -180,7 +186,8 @@ bool TEntryConverter::ConvertHtml(std::string&& text, std::string_view name, boo
 // A very long entry is held in as few copies as can be: its text becomes the
 // document, whose page replaces it, and each pass replaces the page it
 // worked on.
-bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts, std::string& page) {
+bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts,
+                                        std::string& page) {
     const size_t textBytes = joined_.size();
     const bool wrapped = !StartsWithRtfHeader(joined_);
     if (wrapped) {
@@ -227,25 +234,27 @@ bool TEntryConverter::ConvertJoinedHtml(std::string_view name, bool removeFonts,
 void TEntryConverter::WritePage(std::string_view title, bool withoutFontTags) {
     written_.clear();
     StringSink sink(written_);
-    document_->SaveHtml(sink, title, withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
+    document_->SaveHtml(sink, title,
+                        withoutFontTags ? TRDSaveOptions{rdsoNoFontTags} : TRDSaveOptions{});
     NormalizeText(written_);
 }
 
-bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
-                                   bool& footnotes) {
+bool TEntryConverter::ConvertBible(std::string_view text, bool removeFonts, std::string& verse,
+                                   bool& italics, bool& footnotes) {
     work_.assign(Stripped(text));
     return ConvertWorkBible(removeFonts, verse, italics, footnotes);
 }
 
-bool TEntryConverter::ConvertBible(std::string&& text, bool removeFonts, std::string& verse, bool& italics,
-                                   bool& footnotes) {
+bool TEntryConverter::ConvertBible(std::string&& text, bool removeFonts, std::string& verse,
+                                   bool& italics, bool& footnotes) {
     work_.swap(text);
     text.clear();
     Strip(work_);
     return ConvertWorkBible(removeFonts, verse, italics, footnotes);
 }
 
-bool TEntryConverter::ConvertWorkBible(bool removeFonts, std::string& verse, bool& italics, bool& footnotes) {
+bool TEntryConverter::ConvertWorkBible(bool removeFonts, std::string& verse, bool& italics,
+                                       bool& footnotes) {
     const size_t textBytes = work_.size();
     if (!biblePasses_) biblePasses_ = std::make_unique<TBiblePasses>();
     TBiblePasses& passes = *biblePasses_;

@@ -27,18 +27,18 @@ struct TBiblePasses;
 // One entry on its way from its stored text to its page.
 struct TEntryJob {
     ModuleKind kind = ModuleKind::Dictionary;  // Bible: a verse; else an HTML entry
-    Entry* entry = nullptr;                     // its name titles the page; stays put until taken back
-    std::string text;                           // the stored text, in joined form; a long one is used up
-    size_t textBytes = 0;                       // its length
-    EntryForm form = EntryForm::Rtf;            // what it holds
-    THtmlColours colours;                       // of HtmlNotes
-    std::string page;                           // the converted text, in joined form
-    bool italics = false, footnotes = false;    // a verse's italic groups and footnote markers
-    bool damaged = false;                       // its RTF could not be read to its end
+    Entry* entry = nullptr;           // its name titles the page; stays put until taken back
+    std::string text;                 // the stored text, in joined form; a long one is used up
+    size_t textBytes = 0;             // its length
+    EntryForm form = EntryForm::Rtf;  // what it holds
+    THtmlColours colours;             // of HtmlNotes
+    std::string page;                 // the converted text, in joined form
+    bool italics = false, footnotes = false;  // a verse's italic groups and footnote markers
+    bool damaged = false;                     // its RTF could not be read to its end
 };
 
 class TEntryConverter {
-public:
+  public:
     TEntryConverter();
     ~TEntryConverter();
     TEntryConverter(const TEntryConverter&) = delete;
@@ -65,13 +65,17 @@ public:
     // damaged RTF is converted as far as it could be read. The forms that
     // take the text as an rvalue use its buffer instead of copying it, and
     // leave it holding no text.
-    bool ConvertHtml(std::string_view text, std::string_view name, bool removeFonts, std::string& page);
-    bool ConvertHtml(std::string&& text, std::string_view name, bool removeFonts, std::string& page);
+    bool ConvertHtml(std::string_view text, std::string_view name, bool removeFonts,
+                     std::string& page);
+    bool ConvertHtml(std::string&& text, std::string_view name, bool removeFonts,
+                     std::string& page);
     // The text of a Bible verse in joined form: plain text when
     // `removeFonts`, else HTML body text. `italics` and `footnotes` tell
     // whether the verse had italic groups or footnote markers.
-    bool ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
-    bool ConvertBible(std::string&& text, bool removeFonts, std::string& verse, bool& italics, bool& footnotes);
+    bool ConvertBible(std::string_view text, bool removeFonts, std::string& verse, bool& italics,
+                      bool& footnotes);
+    bool ConvertBible(std::string&& text, bool removeFonts, std::string& verse, bool& italics,
+                      bool& footnotes);
 
     // The document the last entry was loaded into, as that entry left it
     // (for the tests and fuzz targets that check its invariants); empty
@@ -79,7 +83,7 @@ public:
     // written.
     const TRichDoc& LastLoaded() const { return *document_; }
 
-private:
+  private:
     // The conversions of the text in joined_ (HTML) or work_ (Bible).
     bool ConvertJoinedHtml(std::string_view name, bool removeFonts, std::string& page);
     bool ConvertWorkBible(bool removeFonts, std::string& verse, bool& italics, bool& footnotes);

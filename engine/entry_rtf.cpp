@@ -6,7 +6,9 @@
 
 namespace tovra {
 
-EntryForm EntryFormOf(TTextKind kind) { return kind == TTextKind::Html ? EntryForm::Html : EntryForm::Rtf; }
+EntryForm EntryFormOf(TTextKind kind) {
+    return kind == TTextKind::Html ? EntryForm::Html : EntryForm::Rtf;
+}
 
 void TakeEntryText(Entry& entry, TEntryText&& text) {
     entry.form = EntryFormOf(text.kind);
@@ -18,11 +20,10 @@ bool IsBlankEntry(const Entry& entry) {
     return entry.form == EntryForm::Html && !HtmlHasVisibleText(entry.text);
 }
 
-void EntryRtf(std::string_view text, EntryForm form, const THtmlColours& colours, std::string& rtf) {
+void EntryRtf(std::string_view text, EntryForm form, const THtmlColours& colours,
+              std::string& rtf) {
     switch (form) {
-        case EntryForm::Rtf:
-            rtf.assign(text);
-            return;
+        case EntryForm::Rtf: rtf.assign(text); return;
         case EntryForm::Html:
             HtmlToRtf(text, rtf);
             rtf += "\r\n";

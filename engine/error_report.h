@@ -8,7 +8,8 @@
 namespace tovra {
 
 inline std::string ErrorReportText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+    if (!message.empty() &&
+        static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         return message + ".";
     return message;
 }

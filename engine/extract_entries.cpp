@@ -26,13 +26,14 @@ bool Present(const std::vector<std::string>& tableNames, const std::string& name
 }
 
 // One entry per row: name from `nameField`, text from `textField` (read first).
-void ReadNamedEntries(TAccessTable& table, const std::string& tableName, const std::string& textField,
-                      const std::string& nameField, EntryList& entries,
-                      const std::function<void(Entry&)>& onEntry) {
+void ReadNamedEntries(TAccessTable& table, const std::string& tableName,
+                      const std::string& textField, const std::string& nameField,
+                      EntryList& entries, const std::function<void(Entry&)>& onEntry) {
     table.Open(tableName);
     while (!table.Eof()) {
         TEntryText text = table.FieldByName(textField).AsEntryText();
-        std::string name = table.FieldByName(nameField).AsString(TUnmappableForm::CharacterReference);
+        std::string name =
+            table.FieldByName(nameField).AsString(TUnmappableForm::CharacterReference);
         Entry& entry = entries.Append(std::move(name));
         TakeEntryText(entry, std::move(text));
         if (onEntry) onEntry(entry);
@@ -45,8 +46,8 @@ void ReadNamedEntries(TAccessTable& table, const std::string& tableName, const s
 // table, when rows were skipped.
 void LogSkippedDevotions(TStatusLog& log, size_t skipped) {
     if (skipped == 0) return;
-    log.Append("Skipped " + std::to_string(skipped) + (skipped == 1 ? " row whose" : " rows whose") +
-               " month and day name no date.");
+    log.Append("Skipped " + std::to_string(skipped) +
+               (skipped == 1 ? " row whose" : " rows whose") + " month and day name no date.");
 }
 
 // "Skipped 12 rows that name no verse of the reference Bible (first: book
@@ -54,7 +55,8 @@ void LogSkippedDevotions(TStatusLog& log, size_t skipped) {
 void LogSkippedRows(TStatusLog& log, const TSkippedRows& skipped) {
     if (skipped.count == 0) return;
     const bool one = skipped.count == 1;
-    log.Append("Skipped " + std::to_string(skipped.count) + (one ? " row that names" : " rows that name") +
+    log.Append("Skipped " + std::to_string(skipped.count) +
+               (one ? " row that names" : " rows that name") +
                " no verse of the reference Bible (first: " + skipped.first + ").");
 }
 
@@ -62,8 +64,8 @@ void LogSkippedRows(TStatusLog& log, const TSkippedRows& skipped) {
 Error NothingToConvert(const std::string& tableName, const TSkippedRows& skipped) {
     const bool one = skipped.count == 1;
     return Error("No row of the table '" + tableName + "' names a verse of the reference Bible (" +
-                 std::to_string(skipped.count) + (one ? " row" : " rows") + ", first: " + skipped.first +
-                 "): there is nothing to convert.");
+                 std::to_string(skipped.count) + (one ? " row" : " rows") +
+                 ", first: " + skipped.first + "): there is nothing to convert.");
 }
 
 const TLTBibleModule& RequireModule(const TLTBibleModule* module) {
@@ -108,13 +110,15 @@ struct TModuleLayout {
 // still reported by the field it lacks.
 bool HoldsCommentary(TAccessTable& table, const char* name) {
     table.Open(name);
-    const bool commentary =
-        table.FindField("Comments") || table.FindField("ChapterBegin") || table.FindField("VerseBegin");
+    const bool commentary = table.FindField("Comments") || table.FindField("ChapterBegin") ||
+                            table.FindField("VerseBegin");
     table.Close();
     return commentary;
 }
 
-bool HoldsPersonalNotes(TAccessTable& table, const char* name) { return !HoldsCommentary(table, name); }
+bool HoldsPersonalNotes(TAccessTable& table, const char* name) {
+    return !HoldsCommentary(table, name);
+}
 
 const TModuleLayout& LayoutOf(TDatabaseFormat format) {
     static const char kBookNotesLine[] = "Extracting BOOK NOTES from COMMENTARY.";
@@ -131,12 +135,26 @@ const TModuleLayout& LayoutOf(TDatabaseFormat format) {
         {"Book ID", "Chapter", "Verse", "Scripture"},
         nullptr,
         {
-            {"Book Notes", kBookNotesLine, NoteTable::BookNotes, {"Book ID", "", "", "Comments"}, nullptr},
-            {"Chapter Notes", kChapterNotesLine, NoteTable::ChapterNotes,
-             {"Book ID", "Chapter", "", "Comments"}, nullptr},
-            {"Commentary", kVerseCommentaryLine, NoteTable::Commentary,
-             {"Book ID", "Chapter", "Start Verse", "Comments"}, nullptr},
-            {"Verse Notes", kVerseNotesLine, NoteTable::VerseNotes, {"", "", "Verse ID", "Comments"}, nullptr},
+            {"Book Notes",
+             kBookNotesLine,
+             NoteTable::BookNotes,
+             {"Book ID", "", "", "Comments"},
+             nullptr},
+            {"Chapter Notes",
+             kChapterNotesLine,
+             NoteTable::ChapterNotes,
+             {"Book ID", "Chapter", "", "Comments"},
+             nullptr},
+            {"Commentary",
+             kVerseCommentaryLine,
+             NoteTable::Commentary,
+             {"Book ID", "Chapter", "Start Verse", "Comments"},
+             nullptr},
+            {"Verse Notes",
+             kVerseNotesLine,
+             NoteTable::VerseNotes,
+             {"", "", "Verse ID", "Comments"},
+             nullptr},
         },
     };
     // e-Sword 9 names the commentary tables Books, Chapters and Verses; 10
@@ -160,10 +178,14 @@ const TModuleLayout& LayoutOf(TDatabaseFormat format) {
             {"Books", kBookNotesLine, NoteTable::BookNotes, kBookFields, nullptr},
             {"BookCommentary", kBookNotesLine, NoteTable::BookNotes, kBookFields, nullptr},
             {"Chapters", kChapterNotesLine, NoteTable::ChapterNotes, kChapterFields, nullptr},
-            {"ChapterCommentary", kChapterNotesLine, NoteTable::ChapterNotes, kChapterFields, nullptr},
+            {"ChapterCommentary", kChapterNotesLine, NoteTable::ChapterNotes, kChapterFields,
+             nullptr},
             {"Verses", kVerseCommentaryLine, NoteTable::Commentary, kVerseFields, &HoldsCommentary},
             {"VerseCommentary", kVerseCommentaryLine, NoteTable::Commentary, kVerseFields, nullptr},
-            {"Verses", kVerseNotesLine, NoteTable::VerseNotesByReference, {"Book", "Chapter", "Verse", "Notes"},
+            {"Verses",
+             kVerseNotesLine,
+             NoteTable::VerseNotesByReference,
+             {"Book", "Chapter", "Verse", "Notes"},
              &HoldsPersonalNotes},
         },
     };
@@ -190,7 +212,8 @@ ModuleKind ExtractEntries(TAccessTable& table, const std::vector<std::string>& t
     }
     if (Present(tableNames, layout.devotions)) {
         log.Append("Extracting entries from DEVOTIONS.");
-        LogSkippedDevotions(log, ReadDevotionTable(table, layout.devotions, entries, readAs(ModuleKind::Dictionary)));
+        LogSkippedDevotions(log, ReadDevotionTable(table, layout.devotions, entries,
+                                                   readAs(ModuleKind::Dictionary)));
         return ModuleKind::Dictionary;
     }
     TSkippedRows skipped;
@@ -199,16 +222,19 @@ ModuleKind ExtractEntries(TAccessTable& table, const std::vector<std::string>& t
         const TLTBibleModule& reference = RequireModule(module);
         // The verses are converted as they are read, so their notes come first.
         TBibleNotes notes;
-        if (layout.bibleNotes && Present(tableNames, layout.bibleNotes)) notes.Read(table, layout.bibleNotes);
+        if (layout.bibleNotes && Present(tableNames, layout.bibleNotes))
+            notes.Read(table, layout.bibleNotes);
         ReadBibleTable(table, layout.bible, layout.bibleFields, entries, reference, skipped,
                        readAs(ModuleKind::Bible), notes.Empty() ? nullptr : &notes);
-        if (entries.Count() == 0 && skipped.count > 0) throw NothingToConvert(layout.bible, skipped);
+        if (entries.Count() == 0 && skipped.count > 0)
+            throw NothingToConvert(layout.bible, skipped);
         LogSkippedRows(log, skipped);
         return ModuleKind::Bible;
     }
 
     bool anyNoteTable = false;
-    for (const auto& info : layout.notes) anyNoteTable = anyNoteTable || Present(tableNames, info.name);
+    for (const auto& info : layout.notes)
+        anyNoteTable = anyNoteTable || Present(tableNames, info.name);
     // Without a note table there is nothing to lay out; the kind stays
     // unknown whether or not a reference module is loaded.
     if (!anyNoteTable) return ModuleKind::Unknown;

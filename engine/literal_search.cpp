@@ -10,7 +10,8 @@
 namespace tovra {
 
 TLiteralSearch::TLiteralSearch(std::string_view literal, bool ignoreCase)
-    : literal_(ignoreCase ? AnsiUpperCase(literal) : std::string(literal)), ignoreCase_(ignoreCase) {
+    : literal_(ignoreCase ? AnsiUpperCase(literal) : std::string(literal)),
+      ignoreCase_(ignoreCase) {
     if (literal_.empty()) return;
     const unsigned char* upper = AnsiCharTables::Get().UpperTable();
     const auto first = static_cast<unsigned char>(literal_[0]);
@@ -25,7 +26,7 @@ TLiteralSearch::TLiteralSearch(std::string_view literal, bool ignoreCase)
     if (count != 1) onlyFirst_ = -1;
     if (literal_.size() < 2) return;
     // The bytes that can stand at the first and the second place.
-    auto pairAt = [&](size_t k, unsigned char (&pair)[2]) {
+    auto pairAt = [&](size_t k, unsigned char(&pair)[2]) {
         const auto wanted = static_cast<unsigned char>(literal_[k]);
         int n = 0;
         for (int b = 0; b < 256; ++b) {
@@ -83,8 +84,9 @@ std::size_t TLiteralSearch::Find(std::string_view text, std::size_t from) const 
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
             const __m128i firsts = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
             const __m128i seconds = _mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1));
-            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, seconds))); mask;
-                 mask &= mask - 1) {
+            for (auto mask =
+                     static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, seconds)));
+                 mask; mask &= mask - 1) {
                 const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
                 if (at > last) return std::string_view::npos;
                 if (matchesAt(at)) return at;

@@ -14,7 +14,7 @@
 namespace tovra {
 
 class TLiteralSearch {
-public:
+  public:
     // An empty literal is found at every position.
     explicit TLiteralSearch(std::string_view literal = {}, bool ignoreCase = false);
 
@@ -25,8 +25,8 @@ public:
     std::size_t Size() const { return literal_.size(); }
     bool Empty() const { return literal_.empty(); }
 
-private:
-    std::string literal_;   // upper-cased when letter case is ignored
+  private:
+    std::string literal_;  // upper-cased when letter case is ignored
     bool ignoreCase_ = false;
     // The byte that starts every occurrence when there is only one such
     // byte (memchr finds the candidates); -1 when there are several.

@@ -23,7 +23,8 @@ std::string OutputFilePath(const std::string& outFolder, const std::string& inpu
 namespace {
 
 // The header lines.
-void AppendHeader(std::string& out, const std::string& inputPath, bool hasItalics, bool hasFootnotes) {
+void AppendHeader(std::string& out, const std::string& inputPath, bool hasItalics,
+                  bool hasFootnotes) {
     out += "; Exported by tovra ";
     out += VersionString();
     out += "\r\n; Source: ";

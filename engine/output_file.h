@@ -30,7 +30,7 @@ class TAtomicFile;
 // Finish() after its log line, so that a run logs and fails exactly as when
 // the whole file is written after the conversion.
 class TOutputWriter {
-public:
+  public:
     // Touches nothing on the disk yet.
     TOutputWriter(std::string path, std::string inputPath);
     ~TOutputWriter();
@@ -48,7 +48,7 @@ public:
     // half-replaced file.
     void Finish(TStatusLog& log);
 
-private:
+  private:
     void BeginLayout();
     void Flush();
 

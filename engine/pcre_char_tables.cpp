@@ -28,7 +28,19 @@ constexpr std::size_t kBitmapCount = 10;
 constexpr std::size_t kTypeOffset = kBitmapOffset + kBitmapCount * 32;
 constexpr std::size_t kTablesLength = kTypeOffset + 256;
 
-enum class Bitmap { Space, HexDigit, Digit, Upper, Lower, Word, Graph, Print, Punct, Control, Unknown };
+enum class Bitmap {
+    Space,
+    HexDigit,
+    Digit,
+    Upper,
+    Lower,
+    Word,
+    Graph,
+    Print,
+    Punct,
+    Control,
+    Unknown
+};
 
 bool Has(const std::uint8_t* bitmap, unsigned char c) { return (bitmap[c / 8] >> (c % 8)) & 1; }
 
@@ -106,7 +118,8 @@ TableBlock Build() {
     std::uint8_t* tables = block.bytes.data();
 
     // The map parts sit at fixed places; check them before trusting the rest.
-    if (tables[kLowerOffset + 'A'] != 'a' || tables[kFlipOffset + 'A'] != 'a' || tables[kFlipOffset + 'a'] != 'A')
+    if (tables[kLowerOffset + 'A'] != 'a' || tables[kFlipOffset + 'A'] != 'a' ||
+        tables[kFlipOffset + 'a'] != 'A')
         return block;
     std::array<Bitmap, kBitmapCount> roles{};
     unsigned seen = 0;

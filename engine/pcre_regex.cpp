@@ -106,31 +106,35 @@ TPcreRegEx::TPcreRegEx(std::string_view regEx, TPcreOptions options, std::string
     Pcre& p = *pcre_;
     p.compileContext = pcre2_compile_context_create(nullptr);
     if (!p.compileContext) throw Error("Out of memory compiling a regular expression");
-    if (const std::uint8_t* tables = AnsiPcreTables()) pcre2_set_character_tables(p.compileContext, tables);
+    if (const std::uint8_t* tables = AnsiPcreTables())
+        pcre2_set_character_tables(p.compileContext, tables);
 
     std::uint32_t flags = 0;
     if (options & preCaseLess) flags |= PCRE2_CASELESS;
     if (options & preSingleLine) flags |= PCRE2_DOTALL;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    p.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regEx_.data()), regEx_.size(), flags, &errorCode,
-                           &errorOffset, p.compileContext);
+    p.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regEx_.data()), regEx_.size(), flags,
+                           &errorCode, &errorOffset, p.compileContext);
     if (!p.code) throw Error(CompileErrorText(errorCode, errorOffset));
     // The JIT cannot anchor a search at match time, so the tier-two runs use
     // a second code compiled anchored.
-    p.anchoredCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regEx_.data()), regEx_.size(),
-                                   flags | PCRE2_ANCHORED, &errorCode, &errorOffset, p.compileContext);
+    p.anchoredCode =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regEx_.data()), regEx_.size(),
+                      flags | PCRE2_ANCHORED, &errorCode, &errorOffset, p.compileContext);
     if (!p.anchoredCode) throw Error(CompileErrorText(errorCode, errorOffset));
     // Without JIT support the interpreter serves, under the same limits.
     const std::uint32_t jitModes = PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD;
-    p.jit = pcre2_jit_compile(p.code, jitModes) == 0 && pcre2_jit_compile(p.anchoredCode, jitModes) == 0;
+    p.jit = pcre2_jit_compile(p.code, jitModes) == 0 &&
+            pcre2_jit_compile(p.anchoredCode, jitModes) == 0;
 
     std::uint32_t captures = 0;
     pcre2_pattern_info(p.code, PCRE2_INFO_CAPTURECOUNT, &captures);
     groupCount_ = static_cast<int>(captures);
     p.matchData = pcre2_match_data_create_from_pattern(p.code, nullptr);
     p.matchContext = pcre2_match_context_create(nullptr);
-    if (!p.matchData || !p.matchContext) throw Error("Out of memory compiling a regular expression");
+    if (!p.matchData || !p.matchContext)
+        throw Error("Out of memory compiling a regular expression");
     pcre2_set_depth_limit(p.matchContext, kDepthLimit);
     pcre2_set_heap_limit(p.matchContext, kHeapLimitKiB);
     p.jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
@@ -205,13 +209,16 @@ void TPcreRegEx::ParseTemplate() {
             } else if (next == '{') {
                 const std::size_t close = t.find('}', i + 2);
                 const std::string_view inside =
-                    close == std::string::npos ? std::string_view() : std::string_view(t).substr(i + 2, close - i - 2);
-                const bool number = !inside.empty() && std::all_of(inside.begin(), inside.end(), IsAsciiDigit);
+                    close == std::string::npos ? std::string_view()
+                                               : std::string_view(t).substr(i + 2, close - i - 2);
+                const bool number =
+                    !inside.empty() && std::all_of(inside.begin(), inside.end(), IsAsciiDigit);
                 const bool name = !inside.empty() && IsNameStart(inside[0]) &&
                                   std::all_of(inside.begin(), inside.end(), IsNameChar);
                 if (number) {
                     long long value = 0;
-                    for (char d : inside) value = std::min<long long>(value * 10 + (d - '0'), 1LL << 40);
+                    for (char d : inside)
+                        value = std::min<long long>(value * 10 + (d - '0'), 1LL << 40);
                     addGroup(value > groupCount_ ? -1 : static_cast<int>(value), Piece::Case::None);
                     i = close + 1;
                 } else if (name) {
@@ -257,18 +264,21 @@ void TPcreRegEx::ParseTemplate() {
     if (i == n - 1 && n > 0) addLiteral(std::string_view(&t[n - 1], 1));
 }
 
-TPcreRegEx::SearchResult TPcreRegEx::Search(std::string_view text, std::size_t start, std::uint64_t& budget) {
+TPcreRegEx::SearchResult TPcreRegEx::Search(std::string_view text, std::size_t start,
+                                            std::uint64_t& budget) {
     Pcre& p = *pcre_;
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     const std::size_t n = text.size();
     auto run = [&](std::size_t from, std::size_t end, bool anchored) {
         const std::size_t span = end - from;
         const std::uint64_t limit = kMatchLimitBase + std::uint64_t{kMatchLimitPerByte} * span;
-        pcre2_set_match_limit(p.matchContext, static_cast<std::uint32_t>(
-                                                  std::min<std::uint64_t>(limit, std::numeric_limits<std::uint32_t>::max())));
+        pcre2_set_match_limit(p.matchContext,
+                              static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                  limit, std::numeric_limits<std::uint32_t>::max())));
         const std::uint32_t flags = PCRE2_NOTEMPTY | (end < n ? PCRE2_PARTIAL_HARD : 0);
         pcre2_code* code = anchored ? p.anchoredCode : p.code;
-        if (p.jit) return pcre2_jit_match(code, subject, end, from, flags, p.matchData, p.matchContext);
+        if (p.jit)
+            return pcre2_jit_match(code, subject, end, from, flags, p.matchData, p.matchContext);
         return pcre2_match(code, subject, end, from, flags, p.matchData, p.matchContext);
     };
 
@@ -319,8 +329,8 @@ void TPcreRegEx::Expand(std::string_view text, std::string& out) const {
         const std::size_t at = out.size();
         out.append(text.substr(gs, ge - gs));
         if (piece.conversion == Piece::Case::None) continue;
-        bool first = true;             // for F: no letter seen yet
-        bool afterWordChar = false;    // for I: previous byte a letter or digit
+        bool first = true;           // for F: no letter seen yet
+        bool afterWordChar = false;  // for I: previous byte a letter or digit
         for (std::size_t k = at; k < out.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(out[k]);
             unsigned char r = c;
@@ -357,8 +367,8 @@ bool TPcreRegEx::ReplaceInto(std::string_view text, std::string& out) {
     // A text that lacks the string every match contains has no match.
     if (!required_.Empty() && required_.Find(text) == std::string_view::npos) return false;
     std::uint64_t budget = kBudgetBase + kBudgetPerByte * text.size();
-    std::size_t from = 0;     // where the next search starts
-    std::size_t copied = 0;   // text before this is already in `out`
+    std::size_t from = 0;    // where the next search starts
+    std::size_t copied = 0;  // text before this is already in `out`
     bool replaced = false;
     for (;;) {
         const SearchResult result = Search(text, from, budget);
@@ -418,7 +428,8 @@ bool TPcreRegEx::FirstMatch(std::string_view text) {
 bool TPcreRegEx::GroupOffsets(int index, std::size_t& start, std::size_t& end) const {
     if (!matched_ || index < 0 || index > groupCount_) return false;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(pcre_->matchData);
-    if (ovector[2 * index] == PCRE2_UNSET || ovector[2 * index + 1] < ovector[2 * index]) return false;
+    if (ovector[2 * index] == PCRE2_UNSET || ovector[2 * index + 1] < ovector[2 * index])
+        return false;
     start = ovector[2 * index];
     end = ovector[2 * index + 1];
     return true;

@@ -64,10 +64,11 @@ enum TPcreOption : std::uint32_t {
 using TPcreOptions = std::uint32_t;
 
 class TPcreRegEx {
-public:
+  public:
     // Compiles `regEx`. Throws Error with PCRE2's message and the offset when
     // the pattern is invalid.
-    explicit TPcreRegEx(std::string_view regEx, TPcreOptions options = 0, std::string_view replacement = {});
+    explicit TPcreRegEx(std::string_view regEx, TPcreOptions options = 0,
+                        std::string_view replacement = {});
     ~TPcreRegEx();
     TPcreRegEx(TPcreRegEx&&) noexcept;
     TPcreRegEx& operator=(TPcreRegEx&&) noexcept;
@@ -118,7 +119,7 @@ public:
     static constexpr std::size_t kFirstWindow = 512;
     static constexpr std::size_t kFirstSpan = 256;
 
-private:
+  private:
     struct Piece;
     struct Pcre;
 
@@ -138,7 +139,7 @@ private:
     std::vector<Piece> pieces_;
     std::string literals_;  // the literal bytes of the parsed template
     TLiteralSearch required_;
-    std::string buffer_;    // reused output of the in-place ReplaceAll
+    std::string buffer_;  // reused output of the in-place ReplaceAll
     std::string_view subject_;
     bool matched_ = false;
     bool limitHit_ = false;

@@ -9,7 +9,7 @@ namespace tovra {
 
 // The status log: whole lines appended at its end.
 class TStatusLog {
-public:
+  public:
     virtual ~TStatusLog() = default;
     virtual void Append(const std::string& line) = 0;
     virtual void Clear() = 0;
@@ -17,7 +17,7 @@ public:
 
 // The two settings a run reads, each time it needs them.
 class TRunSettings {
-public:
+  public:
     virtual ~TRunSettings() = default;
     virtual std::string OutFolder() const = 0;
     virtual bool RemoveFonts() const = 0;
@@ -25,7 +25,7 @@ public:
 
 // The window's part of a run. Every hook does nothing by default.
 class TRunView {
-public:
+  public:
     virtual ~TRunView() = default;
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}

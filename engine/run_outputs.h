@@ -14,7 +14,7 @@
 namespace tovra {
 
 class TRunOutputs {
-public:
+  public:
     // Forgets every output: a new run begins.
     void Clear();
     // The input path (as the run was given it) of the earlier file whose
@@ -23,7 +23,7 @@ public:
     // Notes that the file `inputPath` has written `outputPath`.
     void Record(const std::string& outputPath, const std::string& inputPath);
 
-private:
+  private:
     std::vector<std::string> inputs_;
     std::map<std::string, size_t> byPath_;  // normal path -> index in inputs_
     std::map<TFileIdentity, size_t> byIdentity_;

@@ -11,16 +11,20 @@
 namespace tovra {
 
 class TStoreRunSettings : public TRunSettings {
-public:
+  public:
     explicit TStoreRunSettings(const TSettingsStore& store) : store_(store) {}
 
-    std::string OutFolder() const override { return outFolder_ ? *outFolder_ : ReadOutFolder(store_); }
-    bool RemoveFonts() const override { return removeFonts_ ? *removeFonts_ : ReadRemoveFonts(store_); }
+    std::string OutFolder() const override {
+        return outFolder_ ? *outFolder_ : ReadOutFolder(store_);
+    }
+    bool RemoveFonts() const override {
+        return removeFonts_ ? *removeFonts_ : ReadRemoveFonts(store_);
+    }
 
     void OverrideOutFolder(std::string folder) { outFolder_ = std::move(folder); }
     void OverrideRemoveFonts(bool removeFonts) { removeFonts_ = removeFonts; }
 
-private:
+  private:
     const TSettingsStore& store_;
     std::optional<std::string> outFolder_;
     std::optional<bool> removeFonts_;

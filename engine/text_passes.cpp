@@ -16,7 +16,6 @@
 #include "platform/ansi_char_tables.h"
 #include "platform/reused_buffer.h"
 
-
 namespace tovra {
 
 using namespace text_pass;
@@ -27,7 +26,7 @@ namespace {
 // keeps. Nothing is copied before the first replacement, so a text with
 // none costs only its search.
 class TSplice {
-public:
+  public:
     TSplice(std::string_view source, std::string& out) : source_(source), out_(out) {}
 
     // Keeps the source up to `at`, drops it from there to `end` and returns
@@ -57,7 +56,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view source_;
     std::string& out_;
     std::size_t copied_ = 0;
@@ -89,11 +88,13 @@ THtmlPasses::THtmlPasses()
 // search limits decide such a text; every other text gets what the pattern
 // gives, as a tag ends at its first ">" and nothing in it can backtrack.
 std::size_t FindFontTag(std::string_view text, std::size_t from) {
-    for (std::size_t at = text.find('<', from); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    for (std::size_t at = text.find('<', from); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
         std::size_t name = at + 1;
         if (name < text.size() && text[name] == '/') ++name;
-        if (text.size() - name >= 4 && (text[name] | 0x20) == 'f' && (text[name + 1] | 0x20) == 'o' &&
-            (text[name + 2] | 0x20) == 'n' && (text[name + 3] | 0x20) == 't') {
+        if (text.size() - name >= 4 && (text[name] | 0x20) == 'f' &&
+            (text[name + 1] | 0x20) == 'o' && (text[name + 2] | 0x20) == 'n' &&
+            (text[name + 3] | 0x20) == 't') {
             return at;
         }
     }
@@ -104,7 +105,8 @@ bool THtmlPasses::FontTags(std::string& text) {
     // The tags are all found first, so that a text the pattern must decide
     // reaches it untouched; then the text after each tag moves up over it.
     tagSpans_.clear();
-    for (std::size_t at = FindFontTag(text, 0); at != std::string::npos; at = FindFontTag(text, at + 1)) {
+    for (std::size_t at = FindFontTag(text, 0); at != std::string::npos;
+         at = FindFontTag(text, at + 1)) {
         const std::size_t close = text.find('>', at + 5);
         if (close == std::string::npos) return fontTags.ReplaceAll(text);
         tagSpans_.push_back({at, close + 1});
@@ -136,9 +138,9 @@ struct TStops {
         }
     }
 };
-constexpr TStops kItalicWordStops("\\{}");   // [^\\{}]
-constexpr TStops kItalicGroupStops("}]");      // [^}\]]
-constexpr TStops kTagEndStops(">");            // [^>]
+constexpr TStops kItalicWordStops("\\{}");  // [^\\{}]
+constexpr TStops kItalicGroupStops("}]");   // [^}\]]
+constexpr TStops kTagEndStops(">");         // [^>]
 
 // When a scan may stand for its pattern. TPcreRegEx gives the pattern's
 // unbounded result unless a limit stops it, and then the text stays as it
@@ -159,11 +161,12 @@ constexpr TStops kTagEndStops(">");            // [^>]
 // pattern's attempt reads (or more), and gives the text to the pattern when an
 // attempt of a long text would read further.
 class TAttemptView {
-public:
+  public:
     TAttemptView(std::string_view text, std::size_t start)
         : text_(text),
-          end_(text.size() <= TPcreRegEx::kFirstWindow ? text.size()
-                                                        : std::min(text.size(), start + TPcreRegEx::kFirstSpan)) {}
+          end_(text.size() <= TPcreRegEx::kFirstWindow
+                   ? text.size()
+                   : std::min(text.size(), start + TPcreRegEx::kFirstSpan)) {}
 
     // The byte at `at`, or -1 past the end of the text or of the view.
     int At(std::size_t at) {
@@ -195,7 +198,8 @@ public:
                 found |= (x - kOnes) & ~x & kHighs;
             }
             if (found) {
-                if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(found) / 8;
+                if constexpr (std::endian::native == std::endian::little)
+                    return at + std::countr_zero(found) / 8;
                 return at + std::countl_zero(found) / 8;
             }
         }
@@ -204,7 +208,7 @@ public:
     // True when the attempt read past the view into the rest of the text.
     bool Beyond() const { return beyond_; }
 
-private:
+  private:
     std::string_view text_;
     std::size_t end_;
     bool beyond_ = false;
@@ -253,7 +257,8 @@ bool ItalicAttempt(TAttemptView& view, std::size_t at, TScanMatch& match) {
     auto isI = [](int c) { return c == 'i' || c == 'I'; };
     if (view.At(at + 1) != '\\') return false;
     const std::size_t word = view.Run(at + 2, kItalicWordStops);
-    if (view.At(word) == '\\' && isI(view.At(word + 1)) && ItalicTail(view, word + 2, match)) return true;
+    if (view.At(word) == '\\' && isI(view.At(word + 1)) && ItalicTail(view, word + 2, match))
+        return true;
     return isI(view.At(at + 2)) && ItalicTail(view, at + 3, match);
 }
 
@@ -288,7 +293,8 @@ const bool* NonSpaceBytes() {
     static const std::array<bool, 256> bytes = [] {
         std::array<bool, 256> table{};
         const AnsiCharTables& ansi = AnsiCharTables::Get();
-        for (std::size_t c = 0; c < table.size(); ++c) table[c] = !ansi.IsSpace(static_cast<unsigned char>(c));
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = !ansi.IsSpace(static_cast<unsigned char>(c));
         return table;
     }();
     return bytes.data();
@@ -319,7 +325,9 @@ bool EmptyParagraphAttempt(TAttemptView& view, std::size_t at, std::size_t& end)
     pos = view.Run(pos, NonSpaceBytes());
     if (ViewHasFolded(view, pos, "&nbsp;")) pos += 6;
     pos = view.Run(pos, NonSpaceBytes());
-    if (view.At(pos) == '<' && view.At(pos + 1) == '/' && isIB(view.At(pos + 2)) && view.At(pos + 3) == '>') pos += 4;
+    if (view.At(pos) == '<' && view.At(pos + 1) == '/' && isIB(view.At(pos + 2)) &&
+        view.At(pos + 3) == '>')
+        pos += 4;
     if (!ViewHasFolded(view, pos, "</p>")) return false;
     end = pos + 4;
     return true;
@@ -332,8 +340,10 @@ bool EmptyParagraphAttempt(TAttemptView& view, std::size_t at, std::size_t& end)
 // case; an attempt anywhere else fails within three bytes.
 bool THtmlPasses::EmptyParagraphs(std::string& text) {
     auto findOpen = [&text](std::size_t from) {
-        for (std::size_t at = text.find('<', from); at != std::string::npos; at = text.find('<', at + 1)) {
-            if (text.size() - at >= 3 && (text[at + 1] == 'p' || text[at + 1] == 'P') && text[at + 2] == '>')
+        for (std::size_t at = text.find('<', from); at != std::string::npos;
+             at = text.find('<', at + 1)) {
+            if (text.size() - at >= 3 && (text[at + 1] == 'p' || text[at + 1] == 'P') &&
+                text[at + 2] == '>')
                 return at;
         }
         return std::string::npos;
@@ -361,7 +371,8 @@ bool THtmlPasses::EmptyParagraphs(std::string& text) {
 // within five bytes, so only those are made.
 bool THtmlPasses::BodyTag(std::string& text) {
     TSplice splice(text, kept_);
-    for (std::size_t at = bodyOpen_.Find(text); at != std::string::npos; at = bodyOpen_.Find(text, at + 1)) {
+    for (std::size_t at = bodyOpen_.Find(text); at != std::string::npos;
+         at = bodyOpen_.Find(text, at + 1)) {
         TAttemptView view(text, at);
         const std::size_t close = view.Run(at + 5, kTagEndStops);
         if (view.Beyond()) return bodyTag.ReplaceAll(text);
@@ -412,8 +423,8 @@ std::size_t FindPair(std::string_view text, std::size_t from, char a, char b) {
 // entries hold many escapes. (`open` has two bytes or more; its first two
 // are looked for together, as a backslash alone is in nearly every control
 // word of RTF.)
-bool ReplaceNumbered(std::string_view text, std::string_view open, char close, std::string_view newOpen,
-                     char newClose, std::string& out) {
+bool ReplaceNumbered(std::string_view text, std::string_view open, char close,
+                     std::string_view newOpen, char newClose, std::string& out) {
     const AnsiCharTables& ansi = AnsiCharTables::Get();
     TSplice splice(text, out);
     const std::string_view rest = open.substr(2);
@@ -424,7 +435,8 @@ bool ReplaceNumbered(std::string_view text, std::string_view open, char close, s
         std::size_t end = digits;
         while (end < text.size() && ansi.IsDigit(static_cast<unsigned char>(text[end]))) ++end;
         if (end == digits || end == text.size() || text[end] != close) continue;
-        splice.Replace(at, end + 1).append(newOpen).append(text.substr(digits, end - digits)) += newClose;
+        splice.Replace(at, end + 1).append(newOpen).append(text.substr(digits, end - digits)) +=
+            newClose;
         at = end;  // the search goes on after the closing character
     }
     return splice.Finish();
@@ -434,8 +446,8 @@ constexpr std::string_view kMarkOpen = "\\u";
 constexpr std::string_view kMarkerOpen = "[tovraUC";
 constexpr std::string_view kReferenceOpen = "&#";
 
-bool ReplaceNumberedInPlace(std::string& text, std::string_view open, char close, std::string_view newOpen,
-                            char newClose) {
+bool ReplaceNumberedInPlace(std::string& text, std::string_view open, char close,
+                            std::string_view newOpen, char newClose) {
     thread_local std::string buffer;
     if (!ReplaceNumbered(text, open, close, newOpen, newClose, buffer)) return false;
     text.swap(buffer);
@@ -457,7 +469,9 @@ void AppendUnicodeMarker(char32_t codePoint, std::string& out) {
     out += ']';
 }
 
-bool MarkUnicodeEscapes(std::string& text) { return ReplaceNumberedInPlace(text, kMarkOpen, '?', kMarkerOpen, ']'); }
+bool MarkUnicodeEscapes(std::string& text) {
+    return ReplaceNumberedInPlace(text, kMarkOpen, '?', kMarkerOpen, ']');
+}
 
 std::string UnmarkUnicodeEscapes(std::string_view text) {
     std::string out;
@@ -479,11 +493,12 @@ std::string ExtractBody(std::string_view text) {
     return std::string(body.Group(1));
 }
 
-bool ReplaceTextIgnoringCase(std::string& text, const TLiteralSearch& find, std::string_view replacement,
-                             std::string& scratch) {
+bool ReplaceTextIgnoringCase(std::string& text, const TLiteralSearch& find,
+                             std::string_view replacement, std::string& scratch) {
     if (find.Empty()) return false;
     TSplice splice(text, scratch);
-    for (std::size_t i = find.Find(text); i != std::string_view::npos; i = find.Find(text, i + find.Size()))
+    for (std::size_t i = find.Find(text); i != std::string_view::npos;
+         i = find.Find(text, i + find.Size()))
         splice.Replace(i, i + find.Size()).append(replacement);
     return splice.FinishInto(text);
 }
@@ -500,15 +515,18 @@ std::size_t NextMarkupCandidate(std::string_view text, std::size_t from) {
     const std::size_t n = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi8('<'), backslash = _mm_set1_epi8('\\'), slash = _mm_set1_epi8('/'),
-                  lowerBit = _mm_set1_epi8(0x20), d = _mm_set1_epi8('d'), letterP = _mm_set1_epi8('p');
+    const __m128i lt = _mm_set1_epi8('<'), backslash = _mm_set1_epi8('\\'),
+                  slash = _mm_set1_epi8('/'), lowerBit = _mm_set1_epi8(0x20),
+                  d = _mm_set1_epi8('d'), letterP = _mm_set1_epi8('p');
     for (; i + 17 <= n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
         const __m128i nextLower = _mm_or_si128(next, lowerBit);
-        const __m128i tagNames = _mm_or_si128(_mm_cmpeq_epi8(nextLower, d), _mm_cmpeq_epi8(next, slash));
+        const __m128i tagNames =
+            _mm_or_si128(_mm_cmpeq_epi8(nextLower, d), _mm_cmpeq_epi8(next, slash));
         const __m128i tags = _mm_and_si128(_mm_cmpeq_epi8(x, lt), tagNames);
-        const __m128i marks = _mm_and_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(nextLower, letterP));
+        const __m128i marks =
+            _mm_and_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(nextLower, letterP));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(tags, marks)));
         if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
     }
@@ -528,7 +546,8 @@ bool ReplaceParagraphMarkup(std::string& text, std::string& scratch) {
     auto startsWith = [&](std::size_t at, std::string_view upperCased) {
         if (text.size() - at < upperCased.size()) return false;
         for (std::size_t k = 0; k < upperCased.size(); ++k) {
-            if (upper[static_cast<unsigned char>(text[at + k])] != static_cast<unsigned char>(upperCased[k]))
+            if (upper[static_cast<unsigned char>(text[at + k])] !=
+                static_cast<unsigned char>(upperCased[k]))
                 return false;
         }
         return true;
@@ -553,7 +572,8 @@ bool ReplaceParagraphMarkup(std::string& text, std::string& scratch) {
     return splice.FinishInto(text);
 }
 
-std::string ReplaceTextIgnoringCase(std::string_view text, std::string_view find, std::string_view replacement) {
+std::string ReplaceTextIgnoringCase(std::string_view text, std::string_view find,
+                                    std::string_view replacement) {
     std::string out(text), scratch;
     ReplaceTextIgnoringCase(out, TLiteralSearch(find, true), replacement, scratch);
     return out;

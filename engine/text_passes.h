@@ -7,12 +7,12 @@
 // of TPcreRegEx (a hostile text) leaves that text exactly as it was.
 #pragma once
 
-#include "engine/pcre_regex.h"
-
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/pcre_regex.h"
 
 namespace tovra {
 
@@ -38,7 +38,8 @@ inline constexpr std::string_view kFontTagPattern = R"(</?font[^>]*>)";
 // "<p>(?:<[ib]>)?\s*(?:&nbsp;)?\s*(?:</[ib]>)?</p>" with possessive white-space
 // runs: what follows each run starts with "&" or "<", so giving white space
 // back can never lead to a match, and a long run of blanks costs linear time.
-inline constexpr std::string_view kEmptyParagraphPattern = R"(<p>(?:<[ib]>)?\s*+(?:&nbsp;)?\s*+(?:</[ib]>)?</p>)";
+inline constexpr std::string_view kEmptyParagraphPattern =
+    R"(<p>(?:<[ib]>)?\s*+(?:&nbsp;)?\s*+(?:</[ib]>)?</p>)";
 // The control words allowed before \i cannot contain a brace, so a match
 // never runs from one group's opening brace into a later group: with a prefix
 // of "(?:\\[^\\]*)?" the text "{\i a} and {\i b}" became "[b]" instead of
@@ -72,10 +73,11 @@ struct THtmlPasses {
 
     TPcreRegEx bodyTag, colour11Groups, underlines, fontTags, emptyParagraphs;
 
-private:
-    std::string kept_;  // the text without its empty paragraphs or with its body tags replaced, reused
+  private:
+    std::string
+        kept_;  // the text without its empty paragraphs or with its body tags replaced, reused
     std::vector<std::pair<std::size_t, std::size_t>> tagSpans_;  // the font tags of a text, reused
-    TLiteralSearch bodyOpen_;  // "<body" in either case
+    TLiteralSearch bodyOpen_;                                    // "<body" in either case
 };
 
 // The passes of the Bible path, before the RTF conversion.
@@ -91,7 +93,7 @@ struct TBiblePasses {
 
     TPcreRegEx italicGroups, footnoteMarkers;
 
-private:
+  private:
     std::string replaced_;  // the text with its groups replaced, reused
 };
 
@@ -118,11 +120,12 @@ std::string ExtractBody(std::string_view text);
 // the search continues after each replaced part and never looks into a
 // replacement. The rest of the text keeps its letter case. An empty `find`
 // leaves the text unchanged.
-std::string ReplaceTextIgnoringCase(std::string_view text, std::string_view find, std::string_view replacement);
+std::string ReplaceTextIgnoringCase(std::string_view text, std::string_view find,
+                                    std::string_view replacement);
 // The same in place, with the search prepared once (case ignored) and a
 // buffer kept by the caller; returns whether anything was replaced.
-bool ReplaceTextIgnoringCase(std::string& text, const TLiteralSearch& find, std::string_view replacement,
-                             std::string& scratch);
+bool ReplaceTextIgnoringCase(std::string& text, const TLiteralSearch& find,
+                             std::string_view replacement, std::string& scratch);
 
 // The position of the next "<font" or "</font" (letter case ignored) at or
 // after `from`: where a match of the font-tag pattern can start.

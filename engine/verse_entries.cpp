@@ -23,10 +23,10 @@ bool InBookRange(int32_t book) { return book >= 1 && book <= kBookCount; }
 // "Book chapter:verse".
 std::string FormatReference(const std::string& book, int32_t chapter, int32_t verse) {
     char numbers[2][12];
-    const auto chapterLength =
-        static_cast<size_t>(std::to_chars(numbers[0], numbers[0] + sizeof numbers[0], chapter).ptr - numbers[0]);
-    const auto verseLength =
-        static_cast<size_t>(std::to_chars(numbers[1], numbers[1] + sizeof numbers[1], verse).ptr - numbers[1]);
+    const auto chapterLength = static_cast<size_t>(
+        std::to_chars(numbers[0], numbers[0] + sizeof numbers[0], chapter).ptr - numbers[0]);
+    const auto verseLength = static_cast<size_t>(
+        std::to_chars(numbers[1], numbers[1] + sizeof numbers[1], verse).ptr - numbers[1]);
     std::string reference;
     reference.reserve(book.size() + 2 + chapterLength + verseLength);
     reference.append(book).append(1, ' ').append(numbers[0], chapterLength).append(1, ':');
@@ -40,7 +40,7 @@ std::string FormatReference(const std::string& book, int32_t chapter, int32_t ve
 // With a name to fall back on, the field of that name stands in for a
 // missing one; the error names the field asked for.
 class TCachedField {
-public:
+  public:
     TCachedField(TAccessTable& table, std::string name, const char* elseName = nullptr)
         : table_(table), name_(std::move(name)), elseName_(elseName) {}
     const TAccessField& operator*() {
@@ -53,7 +53,7 @@ public:
     }
     const TAccessField* operator->() { return &**this; }
 
-private:
+  private:
     TAccessTable& table_;
     std::string name_;
     const char* elseName_;
@@ -74,7 +74,8 @@ void CountSkipped(TSkippedRows& skipped, std::span<const TRowKey> keys) {
         if (!skipped.first.empty()) skipped.first += ", ";
         skipped.first += key.label;
         skipped.first += ' ';
-        skipped.first += (*key.field)->IsNull() ? "NULL" : std::to_string((*key.field)->AsInteger());
+        skipped.first +=
+            (*key.field)->IsNull() ? "NULL" : std::to_string((*key.field)->AsInteger());
     }
 }
 
@@ -110,7 +111,8 @@ void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVe
     table.Open(tableName);
     TCachedField bookField(table, fields.book), chapterField(table, fields.chapter),
         verseField(table, fields.verse), textField(table, fields.text);
-    const TRowKey keys[] = {{"book", &bookField}, {"chapter", &chapterField}, {"verse", &verseField}};
+    const TRowKey keys[] = {
+        {"book", &bookField}, {"chapter", &chapterField}, {"verse", &verseField}};
     while (!table.Eof()) {
         const int32_t book = bookField->AsInteger();
         const int32_t chapter = chapterField->AsInteger();
@@ -118,7 +120,8 @@ void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVe
         if (InBookRange(book) && static_cast<size_t>(book) <= names.size()) {
             TEntryText text = textField->AsEntryText();
             if (notes) notes->Apply(book, chapter, verse, text);
-            Entry& entry = entries.Append(FormatReference(names[static_cast<size_t>(book - 1)], chapter, verse));
+            Entry& entry = entries.Append(
+                FormatReference(names[static_cast<size_t>(book - 1)], chapter, verse));
             TakeEntryText(entry, std::move(text));
             if (onEntry) onEntry(entry);
         } else {
@@ -135,15 +138,18 @@ void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module) {
         entries.Append(module.VerseReference(static_cast<uint16_t>(ordinal), false));
 }
 
-void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind, const TVerseFields& fields,
-                   EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped) {
+void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind,
+                   const TVerseFields& fields, EntryList& entries, const TLTBibleModule& module,
+                   TSkippedRows& skipped) {
     table.Open(tableName);
-    TCachedField bookField(table, fields.book), chapterField(table, fields.chapter, fields.chapterElse),
-        verseField(table, fields.verse), textField(table, fields.text);
+    TCachedField bookField(table, fields.book),
+        chapterField(table, fields.chapter, fields.chapterElse), verseField(table, fields.verse),
+        textField(table, fields.text);
     const bool byChapter = kind != NoteTable::BookNotes;
     const bool byVerse = kind == NoteTable::Commentary || kind == NoteTable::VerseNotesByReference;
     // The keys that describe a skipped row: those the table is keyed by.
-    const TRowKey referenceKeys[] = {{"book", &bookField}, {"chapter", &chapterField}, {"verse", &verseField}};
+    const TRowKey referenceKeys[] = {
+        {"book", &bookField}, {"chapter", &chapterField}, {"verse", &verseField}};
     const TRowKey verseIdKey[] = {{"verse ID", &verseField}};
     std::span<const TRowKey> keys(referenceKeys, byVerse ? 3 : byChapter ? 2 : 1);
     if (kind == NoteTable::VerseNotes) keys = verseIdKey;

@@ -44,7 +44,8 @@ struct TSkippedRows {
 // entry as soon as it is appended.
 void ReadBibleTable(TAccessTable& table, const std::string& tableName, const TVerseFields& fields,
                     EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped,
-                    const std::function<void(Entry&)>& onEntry = {}, const TBibleNotes* notes = nullptr);
+                    const std::function<void(Entry&)>& onEntry = {},
+                    const TBibleNotes* notes = nullptr);
 
 // Appends VerseCount empty entries named by VerseReference.
 void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module);
@@ -54,10 +55,10 @@ void LayOutVerseEntries(EntryList& entries, const TLTBibleModule& module);
 // whose verse is 0 or NULL is one on its chapter and lands where a chapter
 // note does.
 enum class NoteTable {
-    BookNotes,     // book: merged into the book's first verse
-    ChapterNotes,  // book, chapter: merged into the chapter's first verse
-    Commentary,    // book, chapter, verse: merged into that verse
-    VerseNotes,    // verse ordinal 1 to 31102: appended to that verse
+    BookNotes,              // book: merged into the book's first verse
+    ChapterNotes,           // book, chapter: merged into the chapter's first verse
+    Commentary,             // book, chapter, verse: merged into that verse
+    VerseNotes,             // verse ordinal 1 to 31102: appended to that verse
     VerseNotesByReference,  // book, chapter, verse: appended to that verse
 };
 
@@ -67,7 +68,8 @@ enum class NoteTable {
 // a chapter or verse below 0 or beyond its book or chapter, a verse ordinal
 // outside 1 to 31102) is skipped and counted in `skipped`; no row ever
 // lands on a verse of another book or chapter.
-void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind, const TVerseFields& fields,
-                   EntryList& entries, const TLTBibleModule& module, TSkippedRows& skipped);
+void ReadNoteTable(TAccessTable& table, const std::string& tableName, NoteTable kind,
+                   const TVerseFields& fields, EntryList& entries, const TLTBibleModule& module,
+                   TSkippedRows& skipped);
 
 }  // namespace tovra

@@ -28,7 +28,8 @@ bool Replay(const fs::path& file) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
         return false;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     // A buffer of exactly the input's size, so that a read past its end is
     // caught by the address sanitizer.
     std::vector<uint8_t> input(bytes.begin(), bytes.end());

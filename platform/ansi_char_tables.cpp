@@ -21,8 +21,10 @@ struct UnicodeInfo {
 UnicodeInfo Cased(Category category, char32_t partner) {
     UnicodeInfo info;
     info.category = category;
-    if (category == Category::Upper) info.lower = partner;
-    else info.upper = partner;
+    if (category == Category::Upper)
+        info.lower = partner;
+    else
+        info.upper = partner;
     return info;
 }
 
@@ -105,7 +107,9 @@ AnsiCharTables::AnsiCharTables() {
         std::uint16_t cls = 0;
         switch (info.category) {
             case Category::Control: cls = accControl; break;
-            case Category::Space: cls = (u == 0x20) ? (accSpace | accPrint) : (accSpace | accControl); break;
+            case Category::Space:
+                cls = (u == 0x20) ? (accSpace | accPrint) : (accSpace | accControl);
+                break;
             case Category::Separator: cls = accPrint; break;
             case Category::Digit: cls = accDigit | accPrint; break;
             case Category::Upper: cls = accLetter | accUpper | accPrint; break;
@@ -113,7 +117,8 @@ AnsiCharTables::AnsiCharTables() {
             case Category::OtherLetter: cls = accLetter | accPrint; break;
             case Category::Symbol: cls = accPunct | accPrint; break;
         }
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f')) cls |= accHexDigit;
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f'))
+            cls |= accHexDigit;
         classes_[b] = cls;
 
         upper_[b] = static_cast<unsigned char>(b);
@@ -150,7 +155,8 @@ bool EqualsIgnoringAnsiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     const unsigned char* lower = AnsiCharTables::Get().LowerTable();
     for (size_t i = 0; i < a.size(); ++i)
-        if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])]) return false;
+        if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])])
+            return false;
     return true;
 }
 

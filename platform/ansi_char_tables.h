@@ -42,7 +42,7 @@ enum AnsiCharClass : std::uint16_t {
 
 // The classification of the 256 bytes. Built once; shared, read-only.
 class AnsiCharTables {
-public:
+  public:
     // The tables of the ANSI code page.
     static const AnsiCharTables& Get();
 
@@ -66,7 +66,7 @@ public:
     const unsigned char* UpperTable() const { return upper_; }
     const unsigned char* LowerTable() const { return lower_; }
 
-private:
+  private:
     AnsiCharTables();
 
     std::uint16_t classes_[256];

@@ -15,7 +15,8 @@ namespace tovra {
 
 TAtomicFile::TAtomicFile(std::string path) : path_(std::move(path)) {
     const size_t slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : path_.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string("./") : path_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     std::string pattern = folder + "." + name + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());

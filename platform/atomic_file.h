@@ -18,7 +18,7 @@ namespace tovra {
 // the temporary file exists and before the target changes, or that fill the
 // temporary file by its name (a library that writes to a path).
 class TAtomicFile {
-public:
+  public:
     // Creates the temporary file beside `path`. Throws Error
     // "Cannot create file \"<path>\". <reason>".
     explicit TAtomicFile(std::string path);
@@ -47,7 +47,7 @@ public:
     // renames it over the target, with the errors of Commit(content).
     void Commit();
 
-private:
+  private:
     [[noreturn]] void Fail(const char* what, int error);
 
     std::string path_;

@@ -49,7 +49,7 @@ std::string IconvName(int codePage) {
 bool IsMultiByte(int codePage) { return codePage == 65001 || IsDoubleByteCodePage(codePage); }
 
 class Iconv {
-public:
+  public:
     Iconv(const std::string& to, const std::string& from)
         : handle_(iconv_open(to.c_str(), from.c_str())) {}
     ~Iconv() {
@@ -60,7 +60,7 @@ public:
     bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t get() const { return handle_; }
 
-private:
+  private:
     iconv_t handle_;
 };
 
@@ -121,7 +121,8 @@ std::unique_ptr<SingleByteTable> BuildTable(int codePage) {
         table->toUnicode[b] = unit;
     }
     // Lower bytes win when two bytes decode to the same character.
-    for (int b = 255; b >= 0; --b) table->fromUnicode[table->toUnicode[b]] = static_cast<int16_t>(b);
+    for (int b = 255; b >= 0; --b)
+        table->fromUnicode[table->toUnicode[b]] = static_cast<int16_t>(b);
     return table;
 }
 
@@ -137,7 +138,8 @@ const SingleByteTable* SingleByteOrAnsi(int codePage) {
 
 // Runs iconv over `in`, replacing each unconvertible unit of `unitSize`
 // input bytes by `replacement`.
-std::string IconvAll(iconv_t cd, std::string_view in, size_t unitSize, std::string_view replacement) {
+std::string IconvAll(iconv_t cd, std::string_view in, size_t unitSize,
+                     std::string_view replacement) {
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* inPtr = const_cast<char*>(in.data());
@@ -233,7 +235,8 @@ std::u16string CodePageToUtf16(std::string_view text, int codePage) {
     }
     const SingleByteTable* t = SingleByteOrAnsi(codePage);
     out.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) out[i] = t->toUnicode[static_cast<unsigned char>(text[i])];
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = t->toUnicode[static_cast<unsigned char>(text[i])];
     return out;
 }
 
@@ -324,7 +327,8 @@ bool ConvertOne(const Iconv& conv, const char* bytes, size_t n, char16_t& unit, 
         incomplete = errno == EINVAL;
         return false;
     }
-    if (iconv(conv.get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+    if (iconv(conv.get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+        return false;
     if (outPtr - out != 2) return false;
     unit = ReadLe16(out);
     return true;
@@ -355,7 +359,8 @@ std::unique_ptr<CodePageDecoder> BuildDecoder(int codePage) {
             const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             char16_t unit = kReplacement;
             bool incomplete = false;
-            if (ConvertOne(conv, bytes, 2, unit, incomplete)) decoder->pairs[(lead - 0x80) * 256 + trail] = unit;
+            if (ConvertOne(conv, bytes, 2, unit, incomplete))
+                decoder->pairs[(lead - 0x80) * 256 + trail] = unit;
         }
     }
     return decoder;

@@ -8,14 +8,14 @@
 namespace tovra {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
 // "List index out of bounds (%d)": the error of every ordered list of the
 // system when asked for a position it does not have.
 class EListError : public Error {
-public:
+  public:
     explicit EListError(long long index)
         : Error("List index out of bounds (" + std::to_string(index) + ")") {}
 };

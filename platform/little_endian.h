@@ -11,8 +11,12 @@
 
 namespace tovra {
 
-inline std::uint16_t ReadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint16_t ReadLe16(const char* p) { return ReadLe16(reinterpret_cast<const std::uint8_t*>(p)); }
+inline std::uint16_t ReadLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint16_t ReadLe16(const char* p) {
+    return ReadLe16(reinterpret_cast<const std::uint8_t*>(p));
+}
 
 inline std::uint32_t ReadLe32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |

@@ -139,7 +139,8 @@ TSettingsStore::Contents TSettingsStore::Load() const {
     if (!in) {
         if (errno != ENOENT && !warned_) {
             warned_ = true;
-            if (warn_) warn_("The settings file \"" + filePath_ + "\" cannot be read; defaults are used.");
+            if (warn_)
+                warn_("The settings file \"" + filePath_ + "\" cannot be read; defaults are used.");
         }
         return contents;
     }
@@ -302,7 +303,8 @@ void TSettingsStore::WriteString(const std::string& section, const std::string& 
     Put(section, name, ValueType::String, value);
 }
 
-void TSettingsStore::WriteInteger(const std::string& section, const std::string& name, int32_t value) {
+void TSettingsStore::WriteInteger(const std::string& section, const std::string& name,
+                                  int32_t value) {
     const bool keepString = TypeOf(section, name) == ValueType::String;
     Put(section, name, keepString ? ValueType::String : ValueType::Integer, std::to_string(value));
 }

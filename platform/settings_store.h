@@ -23,7 +23,7 @@
 namespace tovra {
 
 class TSettingsStore {
-public:
+  public:
     enum class ValueType { String, Integer };
 
     // The store in the default file of the current user.
@@ -65,7 +65,7 @@ public:
 
     struct Contents;
 
-private:
+  private:
     Contents Load() const;
     void Save(const Contents& contents, const std::string& name);
     void Put(const std::string& section, const std::string& name, ValueType type,

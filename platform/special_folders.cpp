@@ -77,10 +77,8 @@ std::string SpecialFolderPath(int csidl) {
             std::string home = Home();
             return home.empty() ? "" : home + "/Documents";
         }
-        case kCsidlProgramFiles:
-            return ProgramDataFolder();
-        default:
-            return "";
+        case kCsidlProgramFiles: return ProgramDataFolder();
+        default: return "";
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace tovra {
 
-inline constexpr int kCsidlPersonal = 5;      // the user's documents folder
+inline constexpr int kCsidlPersonal = 5;       // the user's documents folder
 inline constexpr int kCsidlProgramFiles = 38;  // where the program's data is installed
 
 // The path of a special folder, "" when it cannot be found.

@@ -13,11 +13,17 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     char32_t cp = 0;
     char32_t minimum = 0;  // the smallest value that needs this many bytes
     if ((lead & 0xE0) == 0xC0) {
-        extra = 1; cp = lead & 0x1F; minimum = 0x80;
+        extra = 1;
+        cp = lead & 0x1F;
+        minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2; cp = lead & 0x0F; minimum = 0x800;
+        extra = 2;
+        cp = lead & 0x0F;
+        minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3; cp = lead & 0x07; minimum = 0x10000;
+        extra = 3;
+        cp = lead & 0x07;
+        minimum = 0x10000;
     } else {
         return std::nullopt;  // a continuation byte or 0xF8-0xFF
     }

@@ -1,12 +1,13 @@
 // TMappedFile over POSIX open, flock and mmap.
 #include "refbible/mapped_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/error.h"
 

@@ -12,7 +12,7 @@
 namespace tovra {
 
 class TMappedFile {
-public:
+  public:
     // Opens `fileName` for reading and maps all of it. Throws tovra::Error:
     // "Failed to open %s (%d)" when the file cannot be opened or locked,
     // "File mapping failed on %s (%d)" when it cannot be mapped (an empty
@@ -28,7 +28,7 @@ public:
     const std::uint8_t* Data() const { return data_; }
     std::size_t Size() const { return size_; }
 
-private:
+  private:
     std::string fileName_;
     bool exclusive_;
     int fd_ = -1;

@@ -10,10 +10,11 @@
 // gets the damage message.
 #include "refbible/module.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/little_endian.h"
 #include "refbible/comma_text.h"
@@ -68,10 +69,12 @@ void TLTBibleModule::Load(std::span<const std::uint8_t> image) {
 
     const std::string damage = LocateTables(image);
 
-    altBookNames_ = ParseCommaText(UnpackField(
-        data, size, ReadFieldDescriptor(header_.data() + kAltBookNamesDescriptor), kMaxUnpackedFieldSize));
-    bookNames_ = ParseCommaText(UnpackField(
-        data, size, ReadFieldDescriptor(header_.data() + kBookNamesDescriptor), kMaxUnpackedFieldSize));
+    altBookNames_ = ParseCommaText(
+        UnpackField(data, size, ReadFieldDescriptor(header_.data() + kAltBookNamesDescriptor),
+                    kMaxUnpackedFieldSize));
+    bookNames_ = ParseCommaText(
+        UnpackField(data, size, ReadFieldDescriptor(header_.data() + kBookNamesDescriptor),
+                    kMaxUnpackedFieldSize));
 
     const std::uint32_t storedHash = ReadLe32(header_.data() + kHashOffset);
     if (HeaderHash(kPrimaryHashSeed) != storedHash && HeaderHash(kSecondaryHashSeed) != storedHash)
@@ -111,7 +114,8 @@ std::string TLTBibleModule::LocateTables(std::span<const std::uint8_t> image) {
     else
         note("verse table outside the file");
 
-    const std::int64_t firstVerseOffset = ReadLeSigned(header_.data() + kFirstVerseTableOffsetField, 4);
+    const std::int64_t firstVerseOffset =
+        ReadLeSigned(header_.data() + kFirstVerseTableOffsetField, 4);
     if (Inside(firstVerseOffset, std::uint64_t{2} * books, size)) {
         firstVerseTable_.resize(books);
         for (std::size_t b = 0; b < books; ++b)
@@ -120,7 +124,8 @@ std::string TLTBibleModule::LocateTables(std::span<const std::uint8_t> image) {
         note("first-verse table outside the file");
     }
 
-    const std::int64_t maxChapterOffset = ReadLeSigned(header_.data() + kMaxChapterTableOffsetField, 4);
+    const std::int64_t maxChapterOffset =
+        ReadLeSigned(header_.data() + kMaxChapterTableOffsetField, 4);
     if (Inside(maxChapterOffset, books, size))
         maxChapterTable_.assign(data + maxChapterOffset, data + maxChapterOffset + books);
     else
@@ -137,8 +142,10 @@ std::uint16_t TLTBibleModule::VerseCount() const {
 }
 
 std::string TLTBibleModule::ShortCode() const {
-    const std::size_t length = std::min<std::size_t>(header_[lt5::kShortCodeOffset], lt5::kShortCodeMaxLength);
-    return std::string(reinterpret_cast<const char*>(header_.data() + lt5::kShortCodeOffset + 1), length);
+    const std::size_t length =
+        std::min<std::size_t>(header_[lt5::kShortCodeOffset], lt5::kShortCodeMaxLength);
+    return std::string(reinterpret_cast<const char*>(header_.data() + lt5::kShortCodeOffset + 1),
+                       length);
 }
 
 std::uint32_t TLTBibleModule::HeaderHash(std::uint32_t seed) const {

@@ -35,7 +35,7 @@ struct TVerseRecord {
 };
 
 class TLTBibleModule {
-public:
+  public:
     // Loads the module file. Throws tovra::Error with one of:
     //   "%s does not exist."                       (no such file, or a folder)
     //   "Failed to open %s (%d)"                   (errno)
@@ -95,7 +95,7 @@ public:
     // The record of `ordinal`; throws EListError outside 1 to VerseCount().
     TVerseRecord VerseRecord(std::int32_t ordinal) const;
 
-private:
+  private:
     void Load(std::span<const std::uint8_t> image);
     std::string LocateTables(std::span<const std::uint8_t> image);
     const std::uint8_t* RecordAt(std::int32_t ordinal) const;

@@ -1,9 +1,9 @@
 // Layout of a Lectern 5 Bible module (.lt5bible), shared by the reader, the
 // module builder and the tests.
 //
-// All integers are little-endian (platform/little_endian.h); every offset is an absolute byte offset from
-// the start of the file. A length-prefixed text is one unsigned length byte
-// followed by that many 8-bit characters inside a field of fixed width.
+// All integers are little-endian (platform/little_endian.h); every offset is an absolute byte
+// offset from the start of the file. A length-prefixed text is one unsigned length byte followed by
+// that many 8-bit characters inside a field of fixed width.
 //
 //   +---------------------------+  0
 //   | header (618 bytes)        |     counts, table offsets, field

@@ -6,8 +6,9 @@
 // that never ends (or inflates enormously) is an error, not a runaway.
 #include "refbible/unpack_field.h"
 
-#include <algorithm>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include "platform/little_endian.h"
 #include "refbible/module_format.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 class Inflater {
-public:
+  public:
     Inflater() {
         stream_.zalloc = Z_NULL;
         stream_.zfree = Z_NULL;
@@ -45,7 +46,7 @@ public:
         if (rc < 0) throw EZDecompressionError(ZlibErrorText(rc));
     }
 
-private:
+  private:
     z_stream stream_{};
     bool ended_ = false;
 };
@@ -82,7 +83,8 @@ std::string UnpackField(const std::uint8_t* file, std::size_t fileSize,
 
     // One step is the stored size rounded up to 256; an empty stream still
     // gets a step of 256 so that growth always makes room.
-    const std::uint64_t roundedStep = (static_cast<std::uint64_t>(stored) + 255u) & ~std::uint64_t{255};
+    const std::uint64_t roundedStep =
+        (static_cast<std::uint64_t>(stored) + 255u) & ~std::uint64_t{255};
     const std::size_t step = static_cast<std::size_t>(std::max<std::uint64_t>(roundedStep, 256u));
     const std::uint64_t plausible = static_cast<std::uint64_t>(stored) * kMaxDeflateRatio + 256u;
     // One byte beyond the cap is allowed for, so that a stream of exactly the

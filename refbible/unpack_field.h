@@ -12,7 +12,7 @@ namespace tovra {
 // A failure to inflate a compressed field. Its message is zlib's text for the
 // error code ("data error", "buffer error", ...) or says what else was wrong.
 class EZDecompressionError : public Error {
-public:
+  public:
     explicit EZDecompressionError(const std::string& message) : Error(message) {}
 };
 

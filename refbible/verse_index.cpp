@@ -5,10 +5,10 @@
 // Stored entries are not trusted beyond that: a first verse outside 1 to V is
 // pulled inside, and every scan checks 1 <= d <= V before reading a record,
 // so records out of order give odd ordinals but never a read outside.
-#include "refbible/module.h"
-
 #include <algorithm>
 #include <charconv>
+
+#include "refbible/module.h"
 
 namespace tovra {
 
@@ -20,9 +20,11 @@ void TLTBibleModule::BuildChapterRuns() {
     chapterRunEnd_.assign(static_cast<std::size_t>(verseCount_) + 1, 0);
     for (std::int32_t d = verseCount_; d >= 1; --d) {
         const std::uint8_t* r = RecordAt(d);
-        const bool continues = d < verseCount_ && RecordAt(d + 1)[lt5::kRecordBookByte] == r[lt5::kRecordBookByte] &&
-                               RecordAt(d + 1)[lt5::kRecordChapterByte] >= r[lt5::kRecordChapterByte];
-        chapterRunEnd_[static_cast<std::size_t>(d)] = continues ? chapterRunEnd_[static_cast<std::size_t>(d) + 1] : d + 1;
+        const bool continues =
+            d < verseCount_ && RecordAt(d + 1)[lt5::kRecordBookByte] == r[lt5::kRecordBookByte] &&
+            RecordAt(d + 1)[lt5::kRecordChapterByte] >= r[lt5::kRecordChapterByte];
+        chapterRunEnd_[static_cast<std::size_t>(d)] =
+            continues ? chapterRunEnd_[static_cast<std::size_t>(d) + 1] : d + 1;
     }
 }
 
@@ -110,7 +112,11 @@ std::string TLTBibleModule::VerseReference(std::uint16_t ordinal, bool alternate
     std::string text;
     text.reserve(name.size() + 2 + static_cast<std::size_t>(chapterEnd - chapterText) +
                  static_cast<std::size_t>(verseEnd - verseText));
-    text.append(name).append(1, ' ').append(chapterText, chapterEnd).append(1, ':').append(verseText, verseEnd);
+    text.append(name)
+        .append(1, ' ')
+        .append(chapterText, chapterEnd)
+        .append(1, ':')
+        .append(verseText, verseEnd);
     return text;
 }
 

@@ -42,7 +42,8 @@ double Seconds(const std::function<void()>& work) {
     for (int i = 0; i < kRuns; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -88,7 +89,8 @@ std::pair<size_t, size_t> ReadThroughDb(const TModule& m) {
     size_t rows = 0;
     size_t bytes = 0;
     while (!table.Eof()) {
-        for (const auto& f : m.integerFields) bytes += static_cast<size_t>(table.FieldByName(f).AsInteger() & 1);
+        for (const auto& f : m.integerFields)
+            bytes += static_cast<size_t>(table.FieldByName(f).AsInteger() & 1);
         for (const auto& f : m.stringFields) bytes += table.FieldByName(f).AsString().size();
         ++rows;
         table.Next();
@@ -103,7 +105,9 @@ std::pair<size_t, size_t> ReadThroughDb(const TModule& m) {
 int main(int argc, char** argv) {
     try {
         const bool keep = argc > 1;
-        const fs::path dir = keep ? fs::path(argv[1]) : fs::temp_directory_path() / ("tovra-dbread-" + std::to_string(::getpid()));
+        const fs::path dir =
+            keep ? fs::path(argv[1])
+                 : fs::temp_directory_path() / ("tovra-dbread-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         const auto versification = bench::LoadVersification(bench::DefaultVersificationPath());
         struct TEntry {
@@ -111,19 +115,36 @@ int main(int argc, char** argv) {
             std::function<mkmdb::TDatabaseDef()> make;
         };
         std::vector<TEntry> entries = {
-            {{(dir / "bench-bible.bbl").string(), "Bible", {"Book ID", "Chapter", "Verse"}, {"Scripture"}, 31102},
+            {{(dir / "bench-bible.bbl").string(),
+              "Bible",
+              {"Book ID", "Chapter", "Verse"},
+              {"Scripture"},
+              31102},
              [&] { return bench::SyntheticBible(versification); }},
-            {{(dir / "bench-dictionary.dct").string(), "Dictionary", {}, {"Definition", "Topic"}, 14000},
+            {{(dir / "bench-dictionary.dct").string(),
+              "Dictionary",
+              {},
+              {"Definition", "Topic"},
+              14000},
              [] { return bench::SyntheticDictionary(14000); }},
             {{(dir / "bench-topics.top").string(), "Topic Notes", {}, {"Comments", "Title"}, 5000},
              [] { return bench::SyntheticTopics(5000); }},
-            {{(dir / "bench-commentary.cmt").string(), "Commentary", {"Book ID", "Chapter", "Start Verse"}, {"Comments"}, 20000},
+            {{(dir / "bench-commentary.cmt").string(),
+              "Commentary",
+              {"Book ID", "Chapter", "Start Verse"},
+              {"Comments"},
+              20000},
              [&] { return bench::SyntheticCommentary(versification, 20000); }},
-            {{(dir / "bench-bible.bblx").string(), "Bible", {"Book", "Chapter", "Verse"}, {"Scripture"}, 31102, true},
+            {{(dir / "bench-bible.bblx").string(),
+              "Bible",
+              {"Book", "Chapter", "Verse"},
+              {"Scripture"},
+              31102,
+              true},
              [&] { return bench::SyntheticSqliteBible(versification); }},
         };
-        std::printf("%-22s %8s %10s %12s %12s %12s %8s\n", "module", "rows", "MB", "ours (s)", "tool", "tool (s)",
-                    "ratio");
+        std::printf("%-22s %8s %10s %12s %12s %12s %8s\n", "module", "rows", "MB", "ours (s)",
+                    "tool", "tool (s)", "ratio");
         for (auto& e : entries) {
             if (!fs::exists(e.module.file)) {
                 if (e.module.sqlite)
@@ -133,7 +154,8 @@ int main(int argc, char** argv) {
             }
             const auto [rows, bytes] = ReadThroughDb(e.module);
             if (rows != e.module.expectedRows) {
-                std::fprintf(stderr, "%s: read %zu rows, expected %zu\n", e.module.file.c_str(), rows, e.module.expectedRows);
+                std::fprintf(stderr, "%s: read %zu rows, expected %zu\n", e.module.file.c_str(),
+                             rows, e.module.expectedRows);
                 return 1;
             }
             (void)bytes;
@@ -145,9 +167,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s failed on %s\n", tool[0].c_str(), e.module.file.c_str());
                 return 1;
             }
-            std::printf("%-22s %8zu %10.1f %12.3f %12s %12.3f %8.2f\n", fs::path(e.module.file).filename().c_str(),
-                        rows, static_cast<double>(fs::file_size(e.module.file)) / 1e6, ours, tool[0].c_str(), theirs,
-                        ours / theirs);
+            std::printf("%-22s %8zu %10.1f %12.3f %12s %12.3f %8.2f\n",
+                        fs::path(e.module.file).filename().c_str(), rows,
+                        static_cast<double>(fs::file_size(e.module.file)) / 1e6, ours,
+                        tool[0].c_str(), theirs, ours / theirs);
         }
         if (!keep) fs::remove_all(dir);
     } catch (const std::exception& e) {

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir = argv[first];
         std::filesystem::create_directories(dir);
-        const auto versification =
-            bench::LoadVersification(argc - first == 2 ? argv[first + 1] : bench::DefaultVersificationPath());
+        const auto versification = bench::LoadVersification(
+            argc - first == 2 ? argv[first + 1] : bench::DefaultVersificationPath());
         struct TModule {
             const char* name;
             mkmdb::TDatabaseDef db;
@@ -36,16 +36,20 @@ int main(int argc, char** argv) {
         };
         std::vector<TModule> modules;
         if (html) {
-            modules.push_back({"bench-bible-html.bblx", bench::SyntheticHtmlBible(versification), true});
-            modules.push_back({"bench-dictionary-html.dctx", bench::SyntheticHtmlDictionary(14000), true});
             modules.push_back(
-                {"bench-commentary-html.cmtx", bench::SyntheticHtmlCommentary(versification, 20000), true});
+                {"bench-bible-html.bblx", bench::SyntheticHtmlBible(versification), true});
+            modules.push_back(
+                {"bench-dictionary-html.dctx", bench::SyntheticHtmlDictionary(14000), true});
+            modules.push_back({"bench-commentary-html.cmtx",
+                               bench::SyntheticHtmlCommentary(versification, 20000), true});
         } else {
             modules.push_back({"bench-bible.bbl", bench::SyntheticBible(versification), false});
             modules.push_back({"bench-dictionary.dct", bench::SyntheticDictionary(14000), false});
             modules.push_back({"bench-topics.top", bench::SyntheticTopics(5000), false});
-            modules.push_back({"bench-commentary.cmt", bench::SyntheticCommentary(versification, 20000), false});
-            modules.push_back({"bench-bible.bblx", bench::SyntheticSqliteBible(versification), true});
+            modules.push_back(
+                {"bench-commentary.cmt", bench::SyntheticCommentary(versification, 20000), false});
+            modules.push_back(
+                {"bench-bible.bblx", bench::SyntheticSqliteBible(versification), true});
         }
         for (const auto& m : modules) {
             const auto start = std::chrono::steady_clock::now();
@@ -53,8 +57,10 @@ int main(int argc, char** argv) {
                 mksqlite::WriteSqliteFile(m.db, (dir / m.name).string());
             else
                 mkmdb::WriteJetFile(m.db, (dir / m.name).string());
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%-22s %8zu rows  %10ju bytes  written in %.3f s\n", m.name, m.db.tables.back().rows.size(),
+            const double s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%-22s %8zu rows  %10ju bytes  written in %.3f s\n", m.name,
+                        m.db.tables.back().rows.size(),
                         static_cast<uintmax_t>(std::filesystem::file_size(dir / m.name)), s);
         }
     } catch (const std::exception& e) {

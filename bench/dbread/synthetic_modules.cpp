@@ -19,7 +19,7 @@ using mkmdb::TTableDef;
 
 // A small fixed-seed generator (xorshift), the same on every platform.
 class TRandom {
-public:
+  public:
     explicit TRandom(uint64_t seed) : state_(seed) {}
     uint32_t Next() {
         state_ ^= state_ << 13;
@@ -29,16 +29,19 @@ public:
     }
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 
-private:
+  private:
     uint64_t state_;
 };
 
 const char* const kWords[] = {
-    "and", "the", "of", "LORD", "God", "said", "unto", "them", "that", "was", "in", "his", "people", "land",
-    "children", "Israel", "king", "house", "day", "which", "heaven", "earth", "light", "word", "spirit", "waters",
-    "shall", "be", "upon", "with", "from", "before", "servant", "voice", "hand", "city", "mountain", "covenant",
-    "righteousness", "mercy", "truth", "glory", "blessed", "went", "came", "among", "brethren", "fathers", "law",
-    "prophet", "wilderness", "sea", "bread", "wine", "peace", "grace", "faith", "love", "way", "life",
+    "and",     "the",     "of",         "LORD",  "God",      "said",     "unto",          "them",
+    "that",    "was",     "in",         "his",   "people",   "land",     "children",      "Israel",
+    "king",    "house",   "day",        "which", "heaven",   "earth",    "light",         "word",
+    "spirit",  "waters",  "shall",      "be",    "upon",     "with",     "from",          "before",
+    "servant", "voice",   "hand",       "city",  "mountain", "covenant", "righteousness", "mercy",
+    "truth",   "glory",   "blessed",    "went",  "came",     "among",    "brethren",      "fathers",
+    "law",     "prophet", "wilderness", "sea",   "bread",    "wine",     "peace",         "grace",
+    "faith",   "love",    "way",        "life",
 };
 
 std::string Word(TRandom& r) { return kWords[r.Below(static_cast<int>(std::size(kWords)))]; }
@@ -72,9 +75,10 @@ std::string Sentence(TRandom& r, int words, TVerseMarkup markup) {
             s += i == 0 ? "And" : Word(r);
             // Most words of a Strong's-number Bible carry their number.
             if (marked && roll >= 8 && roll < 80)
-                s += kNumber[html] + std::string(r.Below(2) ? "H" : "G") + std::to_string(1 + r.Below(8674)) +
-                     kNumberEnd[html];
-            if (marked && roll >= 97 && footnote <= 'z') s += std::string(kNote[html]) + footnote++ + kNoteEnd[html];
+                s += kNumber[html] + std::string(r.Below(2) ? "H" : "G") +
+                     std::to_string(1 + r.Below(8674)) + kNumberEnd[html];
+            if (marked && roll >= 97 && footnote <= 'z')
+                s += std::string(kNote[html]) + footnote++ + kNoteEnd[html];
         }
         if (i + 1 < words && r.Below(9) == 0) s += r.Below(2) ? "," : ";";
     }
@@ -84,16 +88,17 @@ std::string Sentence(TRandom& r, int words, TVerseMarkup markup) {
 std::string Sentence(TRandom& r, int words) { return Sentence(r, words, TVerseMarkup::None); }
 
 const char* const kRtfHead =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\r\n"
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss "
+    "Arial;}}\r\n"
     "{\\colortbl ;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}\r\n";
 
 std::string RtfNote(TRandom& r, const std::string& title, int paragraphs) {
     std::string s = kRtfHead;
     s += "\\pard\\plain\\f0\\fs22 {\\b " + title + "} " + Sentence(r, 12) + "\\par\r\n";
     for (int p = 0; p < paragraphs; ++p) {
-        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 10 + r.Below(20)) + " {\\i " + Word(r) + " " + Word(r) +
-             "} {\\cf1 " + std::to_string(1 + r.Below(50)) + ":" + std::to_string(1 + r.Below(30)) + "} " +
-             Sentence(r, 8 + r.Below(12)) + "\\par\r\n";
+        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 10 + r.Below(20)) + " {\\i " + Word(r) + " " +
+             Word(r) + "} {\\cf1 " + std::to_string(1 + r.Below(50)) + ":" +
+             std::to_string(1 + r.Below(30)) + "} " + Sentence(r, 8 + r.Below(12)) + "\\par\r\n";
     }
     return s + "}";
 }
@@ -102,16 +107,20 @@ std::string RtfNote(TRandom& r, const std::string& title, int paragraphs) {
 // entries: font and colour tables, formatting groups and Unicode escapes for
 // the Greek and Hebrew words.
 std::string OneLineRtf(TRandom& r, const std::string& topic) {
-    static const char* const kEscapes[] = {"\\u955?\\u972?\\u947?\\u959?\\u962?", "\\u1488?\\u1491?\\u1501?",
-                                           "\\u8212?", "\\u945?\\u947?\\u940?\\u960?\\u951?"};
+    static const char* const kEscapes[] = {"\\u955?\\u972?\\u947?\\u959?\\u962?",
+                                           "\\u1488?\\u1491?\\u1501?", "\\u8212?",
+                                           "\\u945?\\u947?\\u940?\\u960?\\u951?"};
     std::string s =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}{\\f1\\fnil\\fcharset161 "
-        "Gentium;}}{\\colortbl ;\\red0\\green0\\blue255;\\red153\\green0\\blue0;}\\viewkind4\\uc1\\pard\\f0\\fs24 {\\b " +
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Times New "
+        "Roman;}{\\f1\\fnil\\fcharset161 "
+        "Gentium;}}{\\colortbl "
+        ";\\red0\\green0\\blue255;\\red153\\green0\\blue0;}\\viewkind4\\uc1\\pard\\f0\\fs24 {\\b " +
         topic + "} ";
     const int parts = 1 + r.Below(4);
     for (int p = 0; p < parts; ++p) {
         s += Sentence(r, 8 + r.Below(16));
-        s += " {\\f1 " + std::string(kEscapes[r.Below(static_cast<int>(std::size(kEscapes)))]) + "} ";
+        s += " {\\f1 " + std::string(kEscapes[r.Below(static_cast<int>(std::size(kEscapes)))]) +
+             "} ";
         s += "{\\cf2\\i " + Word(r) + "} {\\cf1 " + std::to_string(1 + r.Below(50)) + ":" +
              std::to_string(1 + r.Below(30)) + "}\\par ";
     }
@@ -123,9 +132,10 @@ std::string OneLineRtf(TRandom& r, const std::string& topic) {
 std::string HtmlNote(TRandom& r, const std::string& title, int paragraphs) {
     std::string s = "<p><b>" + title + "</b> " + Sentence(r, 12) + "</p>\r\n";
     for (int p = 0; p < paragraphs; ++p) {
-        s += "<p>" + Sentence(r, 10 + r.Below(20)) + " <i>" + Word(r) + " " + Word(r) + "</i> <font color=\"#0000FF\">" +
-             std::to_string(1 + r.Below(50)) + ":" + std::to_string(1 + r.Below(30)) + "</font> " +
-             Sentence(r, 8 + r.Below(12)) + "</p>\r\n";
+        s += "<p>" + Sentence(r, 10 + r.Below(20)) + " <i>" + Word(r) + " " + Word(r) +
+             "</i> <font color=\"#0000FF\">" + std::to_string(1 + r.Below(50)) + ":" +
+             std::to_string(1 + r.Below(30)) + "</font> " + Sentence(r, 8 + r.Below(12)) +
+             "</p>\r\n";
     }
     return s;
 }
@@ -138,10 +148,12 @@ std::string OneLineHtml(TRandom& r, const std::string& topic) {
     const int parts = 1 + r.Below(4);
     for (int p = 0; p < parts; ++p) {
         s += Sentence(r, 8 + r.Below(16));
-        s += " <grk>" + std::string(kWordsOutsideAnsi[r.Below(static_cast<int>(std::size(kWordsOutsideAnsi)))]) +
+        s += " <grk>" +
+             std::string(
+                 kWordsOutsideAnsi[r.Below(static_cast<int>(std::size(kWordsOutsideAnsi)))]) +
              "</grk> ";
-        s += "<font color=\"#990000\"><i>" + Word(r) + "</i></font> <ref>" + std::to_string(1 + r.Below(50)) + ":" +
-             std::to_string(1 + r.Below(30)) + "</ref><br>";
+        s += "<font color=\"#990000\"><i>" + Word(r) + "</i></font> <ref>" +
+             std::to_string(1 + r.Below(50)) + ":" + std::to_string(1 + r.Below(30)) + "</ref><br>";
     }
     return s + "</p>";
 }
@@ -151,8 +163,8 @@ std::string LongRtf(TRandom& r, const std::string& title, size_t bytes) {
     std::string s = kRtfHead;
     s += "\\pard\\plain\\f0\\fs22 {\\b " + title + "}\\par\r\n";
     while (s.size() < bytes) {
-        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 20 + r.Below(40)) + " {\\i " + Word(r) + "} " +
-             Sentence(r, 10 + r.Below(20)) + "\\par\r\n";
+        s += "\\pard\\plain\\f0\\fs22 " + Sentence(r, 20 + r.Below(40)) + " {\\i " + Word(r) +
+             "} " + Sentence(r, 10 + r.Below(20)) + "\\par\r\n";
     }
     return s + "}";
 }
@@ -184,7 +196,8 @@ std::vector<TChapterSize> LoadVersification(const std::string& path) {
 }
 
 std::string DefaultVersificationPath() {
-    const std::filesystem::path source = std::filesystem::path(TOVRA_SOURCE_DIR) / "data" / "kjv-versification.tsv";
+    const std::filesystem::path source =
+        std::filesystem::path(TOVRA_SOURCE_DIR) / "data" / "kjv-versification.tsv";
     if (std::filesystem::exists(source)) return source.string();
     return (std::filesystem::path(TOVRA_SHARED_DIR) / "data" / "kjv-versification.tsv").string();
 }
@@ -193,8 +206,8 @@ namespace {
 
 // The Details table every module has: its description, abbreviation and
 // version (a whole number in most modules, a fraction in commentaries).
-TTableDef DetailsTable(const std::string& description, const std::string& abbreviation, TColumnType versionType,
-                       const std::string& version) {
+TTableDef DetailsTable(const std::string& description, const std::string& abbreviation,
+                       TColumnType versionType, const std::string& version) {
     return {"Details",
             {{"Description", TColumnType::Text, 255, false},
              {"Abbreviation", TColumnType::Text, 50, false},
@@ -219,8 +232,8 @@ TDatabaseDef BibleOf(const std::vector<TChapterSize>& versification, TVerseMarku
                     {}};
     for (const auto& c : versification)
         for (int v = 1; v <= c.verses; ++v)
-            bible.rows.push_back({std::to_string(c.book), std::to_string(c.chapter), std::to_string(v),
-                                  Sentence(r, 10 + r.Below(16), markup)});
+            bible.rows.push_back({std::to_string(c.book), std::to_string(c.chapter),
+                                  std::to_string(v), Sentence(r, 10 + r.Below(16), markup)});
     db.tables.push_back(std::move(bible));
     return db;
 }
@@ -252,8 +265,12 @@ TDatabaseDef SyntheticHtmlBible(const std::vector<TChapterSize>& versification) 
 TDatabaseDef SyntheticDictionary(int entries) {
     TRandom r(0xD1C7);
     TDatabaseDef db;
-    db.tables.push_back(DetailsTable("Synthetic Dictionary", "SYND", TColumnType::LongInteger, "1"));
-    TTableDef dict{"Dictionary", {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}}, {}};
+    db.tables.push_back(
+        DetailsTable("Synthetic Dictionary", "SYND", TColumnType::LongInteger, "1"));
+    TTableDef dict{
+        "Dictionary",
+        {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}},
+        {}};
     for (int i = 0; i < entries; ++i) {
         std::string topic = Word(r) + " " + std::to_string(i + 1);
         topic[0] = AsciiToUpper(topic[0]);
@@ -266,8 +283,12 @@ TDatabaseDef SyntheticDictionary(int entries) {
 TDatabaseDef SyntheticHtmlDictionary(int entries) {
     TRandom r(0xD1C7);
     TDatabaseDef db;
-    db.tables.push_back(DetailsTable("Synthetic HTML Dictionary", "SYNDH", TColumnType::LongInteger, "1"));
-    TTableDef dict{"Dictionary", {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}}, {}};
+    db.tables.push_back(
+        DetailsTable("Synthetic HTML Dictionary", "SYNDH", TColumnType::LongInteger, "1"));
+    TTableDef dict{
+        "Dictionary",
+        {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}},
+        {}};
     for (int i = 0; i < entries; ++i) {
         std::string topic = Word(r) + " " + std::to_string(i + 1);
         topic[0] = AsciiToUpper(topic[0]);
@@ -281,7 +302,10 @@ TDatabaseDef SyntheticTopics(int topics) {
     TRandom r(0x70B1C);
     TDatabaseDef db;
     db.tables.push_back(DetailsTable("Synthetic Topics", "SYNT", TColumnType::LongInteger, "1"));
-    TTableDef notes{"Topic Notes", {{"Title", TColumnType::Text, 100, false}, {"Comments", TColumnType::Memo, 0, false}}, {}};
+    TTableDef notes{
+        "Topic Notes",
+        {{"Title", TColumnType::Text, 100, false}, {"Comments", TColumnType::Memo, 0, false}},
+        {}};
     for (int i = 0; i < topics; ++i) {
         std::string title = Word(r) + " and " + Word(r) + " " + std::to_string(i + 1);
         title[0] = AsciiToUpper(title[0]);
@@ -342,12 +366,14 @@ TDatabaseDef CommentaryOf(const std::vector<TChapterSize>& versification, int no
     for (const auto& c : versification) {
         if (c.book != lastBook) {
             lastBook = c.book;
-            bookNotes.rows.push_back({std::to_string(bookNotes.rows.size() + 1), std::to_string(c.book),
+            bookNotes.rows.push_back({std::to_string(bookNotes.rows.size() + 1),
+                                      std::to_string(c.book),
                                       note(r, "Introduction", 4 + r.Below(8))});
         }
-        chapterNotes.rows.push_back({std::to_string(chapterNotes.rows.size() + 1), std::to_string(c.book),
-                                     std::to_string(c.chapter),
-                                     note(r, "Chapter " + std::to_string(c.chapter), 1 + r.Below(3))});
+        chapterNotes.rows.push_back(
+            {std::to_string(chapterNotes.rows.size() + 1), std::to_string(c.book),
+             std::to_string(c.chapter),
+             note(r, "Chapter " + std::to_string(c.chapter), 1 + r.Below(3))});
     }
     // Spread the verse notes evenly over the verses, in canonical order.
     int id = 0;
@@ -358,12 +384,13 @@ TDatabaseDef CommentaryOf(const std::vector<TChapterSize>& versification, int no
             while (id < want) {
                 ++id;
                 const int end = std::min(c.verses, v + r.Below(3));
-                std::vector<std::optional<std::string>> row = {std::to_string(id), std::to_string(c.book),
-                                                               std::to_string(c.chapter)};
+                std::vector<std::optional<std::string>> row = {
+                    std::to_string(id), std::to_string(c.book), std::to_string(c.chapter)};
                 if (html) row.push_back(std::to_string(c.chapter));
                 row.push_back(std::to_string(v));
                 row.push_back(std::to_string(end));
-                row.push_back(note(r, std::to_string(c.chapter) + ":" + std::to_string(v), 1 + r.Below(3)));
+                row.push_back(
+                    note(r, std::to_string(c.chapter) + ":" + std::to_string(v), 1 + r.Below(3)));
                 cmt.rows.push_back(std::move(row));
             }
         }

@@ -57,7 +57,8 @@ mkmdb::TDatabaseDef SyntheticCommentary(const std::vector<TChapterSize>& versifi
 
 // The same notes in HTML paragraphs, in an e-Sword 11 SQLite commentary
 // ("BookCommentary", "ChapterCommentary", "VerseCommentary").
-mkmdb::TDatabaseDef SyntheticHtmlCommentary(const std::vector<TChapterSize>& versification, int notes);
+mkmdb::TDatabaseDef SyntheticHtmlCommentary(const std::vector<TChapterSize>& versification,
+                                            int notes);
 
 // The versification file of the source tree, or of the shared folder when
 // the source tree has none yet.

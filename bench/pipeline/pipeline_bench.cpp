@@ -22,14 +22,14 @@
 namespace {
 
 class CountingLog : public tovra::TStatusLog {
-public:
+  public:
     void Append(const std::string&) override { ++lines; }
     void Clear() override {}
     int lines = 0;
 };
 
 class Settings : public tovra::TRunSettings {
-public:
+  public:
     std::string OutFolder() const override { return out; }
     bool RemoveFonts() const override { return removeFonts; }
     std::string out;
@@ -41,9 +41,12 @@ public:
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     try {
-        const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("tovra-pipeline-" + std::to_string(::getpid()));
+        const fs::path dir =
+            argc > 1 ? fs::path(argv[1])
+                     : fs::temp_directory_path() / ("tovra-pipeline-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        const auto versification = tovra::bench::LoadVersification(tovra::bench::DefaultVersificationPath());
+        const auto versification =
+            tovra::bench::LoadVersification(tovra::bench::DefaultVersificationPath());
         struct Module {
             const char* file;
             tovra::mkmdb::TDatabaseDef def;
@@ -92,9 +95,12 @@ int main(int argc, char** argv) {
             for (int round = 0; round < 3; ++round) {
                 auto start = std::chrono::steady_clock::now();
                 engine.Run({input}, view);
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                best = std::min(
+                    best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                              .count());
             }
-            const fs::path out = fs::path(settings.out) / (fs::path(c.file).stem().string() + "_loom.txt");
+            const fs::path out =
+                fs::path(settings.out) / (fs::path(c.file).stem().string() + "_loom.txt");
             std::printf("%-44s %10.3f %14.0f %12.2f\n", c.label, best, c.entries / best,
                         static_cast<double>(fs::file_size(out)) / 1e6);
         }

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
                 module.VerseLocation(n, p[0], p[1], p[2]);
             }
             const auto t3 = Clock::now();
-            for (const auto& p : places) checksum += static_cast<std::size_t>(module.VerseOrdinal(p[0], p[1], p[2]));
+            for (const auto& p : places)
+                checksum += static_cast<std::size_t>(module.VerseOrdinal(p[0], p[1], p[2]));
             const auto t4 = Clock::now();
             checksum += names.back().size();
             bestLoad = std::min(bestLoad, Micros(t0, t1));
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
         std::printf("  load module             %10.1f\n", bestLoad);
         std::printf("  31102 verse references  %10.1f\n", bestNames);
         std::printf("  31102 verse ordinals    %10.1f\n", bestOrdinals);
-        std::printf("  total                   %10.1f  (target < 20000)\n", bestLoad + bestNames + bestOrdinals);
+        std::printf("  total                   %10.1f  (target < 20000)\n",
+                    bestLoad + bestNames + bestOrdinals);
         std::printf("checksum %zu\n", checksum);
         return 0;
     } catch (const std::exception& e) {

@@ -33,9 +33,10 @@ double CpuSeconds(int who) {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-const char* const kWords[] = {"the",  "LORD", "said", "unto",  "Moses", "and",  "of",  "that",    "shall", "be",
-                              "in",   "his",  "they", "which", "heaven", "earth", "God", "children", "Israel",
-                              "word", "from", "upon", "father", "name", "was",   "for", "with",    "people"};
+const char* const kWords[] = {"the",    "LORD",   "said", "unto",     "Moses",  "and",  "of",
+                              "that",   "shall",  "be",   "in",       "his",    "they", "which",
+                              "heaven", "earth",  "God",  "children", "Israel", "word", "from",
+                              "upon",   "father", "name", "was",      "for",    "with", "people"};
 
 std::string Words(std::mt19937& rng, int n) {
     std::string s;
@@ -50,8 +51,10 @@ std::string Words(std::mt19937& rng, int n) {
 // headword and paragraphs mixing bold, italic, colour and size changes.
 std::string DictionaryEntry(std::mt19937& rng) {
     std::string s =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset0 "
-        "Times New Roman;}{\\f2\\fnil\\fcharset161 Greek;}}{\\colortbl ;\\red0\\green0\\blue255;\\red255\\green0"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+        "Arial;}{\\f1\\froman\\fcharset0 "
+        "Times New Roman;}{\\f2\\fnil\\fcharset161 Greek;}}{\\colortbl "
+        ";\\red0\\green0\\blue255;\\red255\\green0"
         "\\blue0;\\red0\\green128\\blue0;}\\viewkind4\\uc1\\pard\\f0\\fs20{\\b\\cf1 " +
         Words(rng, 2) + "}\\par\\pard\\f1\\fs24 ";
     int paragraphs = 2 + static_cast<int>(rng() % 5);
@@ -61,8 +64,10 @@ std::string DictionaryEntry(std::mt19937& rng) {
             switch (rng() % 6) {
                 case 0: s += "{\\b " + Words(rng, 3) + "} "; break;
                 case 1: s += "\\i " + Words(rng, 4) + "\\i0  "; break;
-                case 2: s += "{\\cf2 " + Words(rng, 2) + " " + std::to_string(rng() % 50) + ":" +
-                             std::to_string(rng() % 30) + "}; "; break;
+                case 2:
+                    s += "{\\cf2 " + Words(rng, 2) + " " + std::to_string(rng() % 50) + ":" +
+                         std::to_string(rng() % 30) + "}; ";
+                    break;
                 case 3: s += "{\\f2 \\'e1\\'e3\\'e1\\'f0\\'e7} "; break;
                 default: s += Words(rng, 8) + ", "; break;
             }
@@ -77,8 +82,10 @@ std::string DictionaryEntry(std::mt19937& rng) {
 // path for plain Western text is measured here.
 std::string WesternEntry(std::mt19937& rng) {
     std::string s =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset0 "
-        "Times New Roman;}}{\\colortbl ;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+        "Arial;}{\\f1\\froman\\fcharset0 "
+        "Times New Roman;}}{\\colortbl "
+        ";\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard"
         "\\f0\\fs20{\\b\\cf1 " +
         Words(rng, 2) + "}\\par\\pard\\f1\\fs24 ";
     int paragraphs = 2 + static_cast<int>(rng() % 5);
@@ -88,7 +95,9 @@ std::string WesternEntry(std::mt19937& rng) {
             switch (rng() % 6) {
                 case 0: s += "{\\b " + Words(rng, 3) + "} "; break;
                 case 1: s += "\\i " + Words(rng, 4) + "\\i0  "; break;
-                case 2: s += "caf\\'e9 na\\'efve \\ldblquote " + Words(rng, 2) + "\\rdblquote  "; break;
+                case 2:
+                    s += "caf\\'e9 na\\'efve \\ldblquote " + Words(rng, 2) + "\\rdblquote  ";
+                    break;
                 case 3: s += "r\xE9sum\xE9 \x93" + Words(rng, 3) + "\x94 \x96 "; break;
                 default: s += Words(rng, 8) + ", "; break;
             }
@@ -123,7 +132,8 @@ double ReaderMBps(const Corpus& corpus, size_t& runs) {
     do {
         ++passes;
         for (const std::string& e : corpus.entries) {
-            if (reader.ReadStream(e) != TRDRTFStatus::Ok) std::fprintf(stderr, "unexpected status\n");
+            if (reader.ReadStream(e) != TRDRTFStatus::Ok)
+                std::fprintf(stderr, "unexpected status\n");
             total += e.size();
         }
         seconds = CpuSeconds(RUSAGE_SELF) - start;
@@ -141,7 +151,8 @@ double ProgramMBps(const Corpus& corpus, size_t sample, const std::string& comma
     if (!mkdtemp(dir)) return -1;
     size_t bytes = 0;
     for (size_t i = 0; i < sample; ++i) {
-        std::ofstream(std::string(dir) + "/e" + std::to_string(i) + ".rtf", std::ios::binary) << corpus.entries[i];
+        std::ofstream(std::string(dir) + "/e" + std::to_string(i) + ".rtf", std::ios::binary)
+            << corpus.entries[i];
         bytes += corpus.entries[i].size();
     }
     std::string script = "for f in " + std::string(dir) + "/*.rtf; do " + command +
@@ -175,9 +186,10 @@ int main(int argc, char** argv) {
     for (const Corpus& c : corpora) {
         size_t runs = 0;
         double ours = ReaderMBps(c, runs);
-        std::printf("%-19s %zu entries, %.2f MB, avg %zu bytes\n", c.name, c.entries.size(), c.bytes / 1e6,
-                    c.bytes / c.entries.size());
-        std::printf("  TRDRTFReader::ReadStream   %9.1f MB/s (%zu runs reported per pass)\n", ours, runs);
+        std::printf("%-19s %zu entries, %.2f MB, avg %zu bytes\n", c.name, c.entries.size(),
+                    c.bytes / 1e6, c.bytes / c.entries.size());
+        std::printf("  TRDRTFReader::ReadStream   %9.1f MB/s (%zu runs reported per pass)\n", ours,
+                    runs);
         struct Program {
             const char* label;
             const char* command;

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     try {
         const bool keep = argc > 1;
         const fs::path dir =
-            keep ? fs::path(argv[1]) : fs::temp_directory_path() / ("tovra-speed-" + std::to_string(::getpid()));
+            keep ? fs::path(argv[1])
+                 : fs::temp_directory_path() / ("tovra-speed-" + std::to_string(::getpid()));
         const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
         fs::create_directories(dir / "out");
         const char* cli = std::getenv("TOVRA_CLI") ? std::getenv("TOVRA_CLI") : TOVRA_CLI;
@@ -91,12 +92,13 @@ int main(int argc, char** argv) {
         for (const auto& m : modules) missing = missing || !fs::exists(dir / m.file);
         if (missing) Run({TOVRA_MODULEGEN, dir.string()});
 
-        std::printf("%-22s %9s %12s %12s %8s %10s\n", "module", "MB", "tovra (s)", "mdb-export", "ratio",
-                    "tovra MB");
+        std::printf("%-22s %9s %12s %12s %8s %10s\n", "module", "MB", "tovra (s)", "mdb-export",
+                    "ratio", "tovra MB");
         for (const auto& m : modules) {
             const std::string file = (dir / m.file).string();
-            const std::vector<std::string> tovra = {cli, "--remove-fonts", "--out", (dir / "out").string(),
-                                                    "--module", TOVRA_KJV_MODULE, file};
+            const std::vector<std::string> tovra = {
+                cli,        "--remove-fonts", "--out", (dir / "out").string(),
+                "--module", TOVRA_KJV_MODULE, file};
             const std::vector<std::string> mdbExport = {"mdb-export", file, m.table};
             Run(tovra);
             Run(mdbExport);

@@ -7,9 +7,9 @@
 //
 // Usage: bench_writers [iterations]   (default 100000)
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "richtext/document/rich_doc.h"
@@ -39,17 +39,22 @@ void BuildEntry(TRichDoc& doc, int bulletList, int numberList) {
 
     d.AddText("AARON", 7, 1);
     d.AddText("ar'-on, (Aharon, \"enlightened\" or \"mountain of strength\"):", 6, 0);
-    d.AddText(" the first high priest of Israel, son of Amram and Jochebed, of the tribe of Levi; "
-              "born three years before his brother Moses & a few years after his sister Miriam.", 6, -1);
+    d.AddText(
+        " the first high priest of Israel, son of Amram and Jochebed, of the tribe of Levi; "
+        "born three years before his brother Moses & a few years after his sister Miriam.",
+        6, -1);
     d.AddText("Family and early life.", 8, 0);
-    d.AddText("In the wilderness he was the spokesman of Moses before Pharaoh <Ex 4:14-16>, "
-              "and with Hur held up the hands of Moses  during the battle with Amalek.", 6, 0);
+    d.AddText(
+        "In the wilderness he was the spokesman of Moses before Pharaoh <Ex 4:14-16>, "
+        "and with Hur held up the hands of Moses  during the battle with Amalek.",
+        6, 0);
     d.AddText("\xe1\xf1\xe1\xf9\xed", 9, -1);
     const char* items[] = {"His consecration as priest (Ex 28-29).", "The golden calf (Ex 32).",
                            "The rod that budded (Nu 17).", "His death on Mount Hor (Nu 20:22-29)."};
     int i = 0;
     for (const char* item : items) {
-        d.AddItem({}, std::make_unique<TRDMarkerItemInfo>(i < 2 ? bulletList : numberList, 0, 1, false));
+        d.AddItem(
+            {}, std::make_unique<TRDMarkerItemInfo>(i < 2 ? bulletList : numberList, 0, 1, false));
         d.RegisterMarker(d.ItemCount() - 1);
         d.AddText(item, 6, -1);
         ++i;
@@ -67,12 +72,15 @@ struct Stamp {
 };
 
 void Report(const char* what, long iterations, const Stamp& start, size_t bytesPerEntry) {
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start.wall).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start.wall).count();
     const double cpu = static_cast<double>(std::clock() - start.cpu) / CLOCKS_PER_SEC;
     const double mb = static_cast<double>(bytesPerEntry) * static_cast<double>(iterations) / 1e6;
     const double n = static_cast<double>(iterations);
-    std::printf("%-30s wall: %7.1f MB/s %9.0f entries/s | cpu: %7.1f MB/s %9.0f entries/s  (%zu bytes/entry)\n",
-                what, mb / wall, n / wall, mb / cpu, n / cpu, bytesPerEntry);
+    std::printf(
+        "%-30s wall: %7.1f MB/s %9.0f entries/s | cpu: %7.1f MB/s %9.0f entries/s  (%zu "
+        "bytes/entry)\n",
+        what, mb / wall, n / wall, mb / cpu, n / cpu, bytesPerEntry);
 }
 
 }  // namespace

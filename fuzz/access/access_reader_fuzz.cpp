@@ -48,8 +48,9 @@ void ReadEverything() {
         try {
             table.Open(name);
             for (int rows = 0; !table.Eof() && rows < 5000; ++rows) {
-                for (const char* field : {"Book ID", "Chapter", "Verse", "Start Verse", "Verse ID", "Scripture",
-                                          "Topic", "Definition", "Title", "Comments"}) {
+                for (const char* field :
+                     {"Book ID", "Chapter", "Verse", "Start Verse", "Verse ID", "Scripture",
+                      "Topic", "Definition", "Title", "Comments"}) {
                     const tovra::TAccessField* f = table.FindField(field);
                     if (!f) continue;
                     try {

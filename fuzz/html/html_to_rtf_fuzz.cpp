@@ -12,8 +12,8 @@
 
 #include "engine/entry_converter.h"
 #include "engine/entry_rtf.h"
-#include "richtext/loading/html_to_rtf.h"
 #include "richtext/document/rich_doc.h"
+#include "richtext/loading/html_to_rtf.h"
 #include "richtext/loading/rtf_builder.h"
 
 namespace {
@@ -51,16 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     THtmlColours colours;
     std::string document;
-    if (AppendHtmlRtfBody(html, colours, document) != visible) Fail("the body disagrees with the document");
+    if (AppendHtmlRtfBody(html, colours, document) != visible)
+        Fail("the body disagrees with the document");
     // The whole document is the body in a header whose colour table may end
     // early, unless the text adds colours.
     const size_t bodyStart = rtf.find("}\\fs20 ") + 7;
     if (visible) {
-        if (rtf.substr(bodyStart) != document + "}") Fail("the body differs from the whole document's");
+        if (rtf.substr(bodyStart) != document + "}")
+            Fail("the body differs from the whole document's");
         std::string header;
         AppendHtmlRtfHeader(colours, header);
-        if (!colours.empty() && rtf.substr(0, bodyStart) != header) Fail("the header of added colours differs");
-        if (header.compare(0, bodyStart - 7, rtf, 0, bodyStart - 7) != 0) Fail("the header is none of the full one");
+        if (!colours.empty() && rtf.substr(0, bodyStart) != header)
+            Fail("the header of added colours differs");
+        if (header.compare(0, bodyStart - 7, rtf, 0, bodyStart - 7) != 0)
+            Fail("the header is none of the full one");
     } else if (!document.empty() || !colours.empty()) {
         Fail("a blank body added something");
     }
@@ -72,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.Style()->ResetTextStyles();
     doc.Style()->ResetParaStyles();
     doc.Style()->ResetListStyles();
-    if (LoadRtfStatus(items, &reader, rtf) != TRDRTFLoadResult::Ok) Fail("the RTF reader stopped early");
+    if (LoadRtfStatus(items, &reader, rtf) != TRDRTFLoadResult::Ok)
+        Fail("the RTF reader stopped early");
     std::string problem;
     if (!items.CheckInvariants(&problem)) {
         std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());
@@ -86,15 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entry.name = "Entry";
     entry.form = EntryForm::Html;
     entry.TakeText(std::string(html));
-    if (IsBlankEntry(entry) == visible && !IsBlankText(entry.text)) Fail("the blank entry test disagrees");
+    if (IsBlankEntry(entry) == visible && !IsBlankText(entry.text))
+        Fail("the blank entry test disagrees");
     if (IsBlankEntry(entry)) return 0;
     std::string converted;
     for (int path = 0; path < 3; ++path) {
         std::string source = entry.text;
         converter.Translate(source, entry.form, entry.colours);
         bool italics = false, footnotes = false;
-        const bool whole = path == 0 ? converter.ConvertHtml(source, entry.name, true, converted)
-                                     : converter.ConvertBible(source, path == 1, converted, italics, footnotes);
+        const bool whole =
+            path == 0 ? converter.ConvertHtml(source, entry.name, true, converted)
+                      : converter.ConvertBible(source, path == 1, converted, italics, footnotes);
         if (!whole) Fail("a translated document was not read to its end");
         if (!converter.LastLoaded().RDData().CheckInvariants(&problem)) {
             std::fprintf(stderr, "document invariant broken: %s\n", problem.c_str());

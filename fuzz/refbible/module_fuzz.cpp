@@ -31,7 +31,8 @@ void RunQueries(const TLTBibleModule& module, const std::uint8_t* data, std::siz
     const std::int32_t v = module.VerseCount();
     const std::int32_t b = module.BookCount();
     std::vector<std::int32_t> books = {INT_MIN, -1, 0, 1, 2, b - 1, b, b + 1, INT_MAX};
-    for (std::size_t i = 0; i < std::min<std::size_t>(size, 8); ++i) books.push_back(data[i] % (b + 2));
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 8); ++i)
+        books.push_back(data[i] % (b + 2));
     const std::int32_t numbers[] = {INT_MIN, -1, 0, 1, 2, 3, 7, 254, 255, 256, INT_MAX};
     for (std::int32_t book : books) {
         const std::int32_t first = module.BookFirstVerse(book);
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> image(data, data + size);
     if (size > lt5::kHeaderSize && (data[size - 1] & 1) != 0)
         WriteLe32(image.data() + lt5::kHashOffset,
-                      SeededAdler32(lt5::kPrimaryHashSeed, image.data(), lt5::kHashedSize));
+                  SeededAdler32(lt5::kPrimaryHashSeed, image.data(), lt5::kHashedSize));
     try {
         TLTBibleModule module("fuzz.lt5bible", image);
         RunQueries(module, data, size);

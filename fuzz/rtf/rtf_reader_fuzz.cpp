@@ -54,7 +54,8 @@ struct Recorder {
             CheckState(rd);
         };
         if (!everything) return;
-        r.OnNewUnicodeText = [this](TRDRTFReader& rd, std::u16string_view text, TRDRTFPosition pos) {
+        r.OnNewUnicodeText = [this](TRDRTFReader& rd, std::u16string_view text,
+                                    TRDRTFPosition pos) {
             Check(pos <= rtf_ts_NewPara);
             bytes += text.size();
             CheckState(rd);
@@ -90,8 +91,7 @@ bool IsKnownStatus(TRDRTFStatus status) {
         case TRDRTFStatus::EndAfterBackslash:
         case TRDRTFStatus::Exception:
         case TRDRTFStatus::Picture:
-        case TRDRTFStatus::HandlerException:
-            return true;
+        case TRDRTFStatus::HandlerException: return true;
     }
     return false;
 }
@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TRDRTFStatus status = reader.ReadStream(input);
         Check(IsKnownStatus(status));
         // A read that ended normally has closed every table it opened.
-        if (status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup) Check(recorder.openTables == 0);
+        if (status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup)
+            Check(recorder.openTables == 0);
         Check(recorder.bytes <= size * (everything ? Recorder::kMarkerBytes : 4) + 64);
     }
     return 0;

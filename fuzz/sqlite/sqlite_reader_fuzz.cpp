@@ -21,14 +21,16 @@
 namespace {
 
 const std::string& InputPath() {
-    static const std::string path = "/tmp/tovra-sqlite-fuzz-" + std::to_string(::getpid()) + ".bblx";
+    static const std::string path =
+        "/tmp/tovra-sqlite-fuzz-" + std::to_string(::getpid()) + ".bblx";
     return path;
 }
 
 bool WriteInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.size() < tovra::kSqliteHeaderSize) bytes.resize(tovra::kSqliteHeaderSize, '\0');
-    bytes.replace(0, tovra::kSqliteHeaderSize, std::string("SQLite format 3\0", tovra::kSqliteHeaderSize));
+    bytes.replace(0, tovra::kSqliteHeaderSize,
+                  std::string("SQLite format 3\0", tovra::kSqliteHeaderSize));
     std::FILE* f = std::fopen(InputPath().c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -48,9 +50,10 @@ void ReadEverything() {
         try {
             table.Open(name);
             for (int rows = 0; !table.Eof() && rows < 2000; ++rows) {
-                for (const char* field : {"Book", "Chapter", "Verse", "Scripture", "Topic", "Definition", "Title",
-                                          "Notes", "Comments", "ChapterBegin", "VerseBegin", "Content", "Month",
-                                          "Day", "Devotion", "ID", "Note"}) {
+                for (const char* field :
+                     {"Book", "Chapter", "Verse", "Scripture", "Topic", "Definition", "Title",
+                      "Notes", "Comments", "ChapterBegin", "VerseBegin", "Content", "Month", "Day",
+                      "Devotion", "ID", "Note"}) {
                     const tovra::TAccessField* f = table.FindField(field);
                     if (!f) continue;
                     try {

@@ -38,7 +38,8 @@ const std::string& TCustomRDData::GetItemText(int index) const {
 void TCustomRDData::ReleaseItem(Slot& slot) {
     if (slot.owned) {
         if (slot.owned->StyleNo == rdkListMarker) {
-            if (TRDMarkerList* markers = GetMarkers()) markers->Remove(static_cast<TRDMarkerItemInfo*>(slot.owned.get()));
+            if (TRDMarkerList* markers = GetMarkers())
+                markers->Remove(static_cast<TRDMarkerItemInfo*>(slot.owned.get()));
         }
         slot.owned.reset();
     }
@@ -71,7 +72,8 @@ void TCustomRDData::StoreOwned(Slot& slot, std::unique_ptr<TCustomRDItemInfo> it
     }
 }
 
-void TCustomRDData::InsertItem(int index, std::string_view text, std::unique_ptr<TCustomRDItemInfo> item) {
+void TCustomRDData::InsertItem(int index, std::string_view text,
+                               std::unique_ptr<TCustomRDItemInfo> item) {
     if (index < 0 || index > count_) throw EListError(index);
     if (!item) return;
     Slot& slot = OpenSlot(index);
@@ -179,11 +181,14 @@ TRDMarkerItemInfo* LastMarkerInTable(const TRDTableItemInfo& table);
 TRDMarkerItemInfo* LastMarkerUpTo(const TCustomRDData& doc, int from) {
     for (int i = from; i >= 0; --i) {
         const TCustomRDItemInfo& item = doc.GetItem(i);
-        if (item.StyleNo == rdkListMarker && static_cast<const TRDMarkerItemInfo&>(item).InMarkerList()) {
+        if (item.StyleNo == rdkListMarker &&
+            static_cast<const TRDMarkerItemInfo&>(item).InMarkerList()) {
             return const_cast<TRDMarkerItemInfo*>(static_cast<const TRDMarkerItemInfo*>(&item));
         }
         if (item.StyleNo == rdkTable) {
-            if (TRDMarkerItemInfo* m = LastMarkerInTable(static_cast<const TRDTableItemInfo&>(item))) return m;
+            if (TRDMarkerItemInfo* m =
+                    LastMarkerInTable(static_cast<const TRDTableItemInfo&>(item)))
+                return m;
         }
     }
     return nullptr;

@@ -28,7 +28,7 @@ class TRDTableItemInfo;
 // row-major order). Holds pointers; a marker leaves the list when its
 // document frees it.
 class TRDMarkerList {
-public:
+  public:
     TRDMarkerList() = default;
     TRDMarkerList(const TRDMarkerList&) = delete;
     TRDMarkerList& operator=(const TRDMarkerList&) = delete;
@@ -46,12 +46,12 @@ public:
     // list of the marker at `position`. `style` may be null (defaults apply).
     void NumberFrom(int position, const TRDStyle* style);
 
-private:
+  private:
     std::vector<TRDMarkerItemInfo*> markers_;
 };
 
 class TCustomRDData {
-public:
+  public:
     TCustomRDData() = default;
     TCustomRDData(const TCustomRDData&) = delete;
     TCustomRDData& operator=(const TCustomRDData&) = delete;
@@ -115,7 +115,7 @@ public:
     // Numbers again from the list marker at `index`.
     void RenumberMarkers(int index);
 
-private:
+  private:
     struct Slot {
         std::string text;
         TRDTextItemInfo textItem;
@@ -146,7 +146,7 @@ private:
 
 // The document of the rich-text control; owns the marker list.
 class TRichDocRDData final : public TCustomRDData {
-public:
+  public:
     explicit TRichDocRDData(TRDStyle* style = nullptr) : style_(style) {}
     ~TRichDocRDData() override;
 
@@ -157,7 +157,7 @@ public:
     // Empties the marker list, then the item list.
     void Clear() override;
 
-private:
+  private:
     TRDStyle* style_;
     mutable TRDMarkerList markers_;
 };

@@ -63,7 +63,7 @@ bool AppendHtmlColor(std::string& out, TColor color) {
 // Short pieces of markup gathered on the stack and appended at once, as a
 // tag is written from many pieces of a few bytes each.
 class TTagBuffer {
-public:
+  public:
     explicit TTagBuffer(std::string& out) : out_(out) {}
     ~TTagBuffer() { Flush(); }
     TTagBuffer(const TTagBuffer&) = delete;
@@ -79,7 +79,7 @@ public:
         size_ = 0;
     }
 
-private:
+  private:
     // A piece that does not fit: what is gathered goes first. (Kept out of
     // line, so that Put stays small enough to be inlined.)
     [[gnu::noinline]] void PutLong(std::string_view piece) {
@@ -99,20 +99,20 @@ private:
 
 const char* CharsetName(uint8_t charset) {
     switch (charset) {
-    case 128: return "shift_jis";
-    case 134: return "gb2312";
-    case 136: return "big5";
-    case 161: return "Windows-1253";
-    case 162: return "Windows-1254";
-    case 163: return "Windows-1258";
-    case 177: return "Windows-1255";
-    case 178: return "Windows-1256";
-    case 186: return "Windows-1257";
-    case 204: return "Windows-1251";
-    case 222: return "Windows-874";
-    case 238: return "Windows-1250";
-    case 255: return "ascii";
-    default: return nullptr;
+        case 128: return "shift_jis";
+        case 134: return "gb2312";
+        case 136: return "big5";
+        case 161: return "Windows-1253";
+        case 162: return "Windows-1254";
+        case 163: return "Windows-1258";
+        case 177: return "Windows-1255";
+        case 178: return "Windows-1256";
+        case 186: return "Windows-1257";
+        case 204: return "Windows-1251";
+        case 222: return "Windows-874";
+        case 238: return "Windows-1250";
+        case 255: return "ascii";
+        default: return nullptr;
     }
 }
 
@@ -155,7 +155,8 @@ bool AppendOpeningTags(std::string& out, const TFontInfo& x, const TFontInfo* ba
         }
     } else if (x.Style != base->Style) {
         for (int i = 3; i >= 0; --i) {
-            if (base->Style.Has(kStyleOrder[i]) && !x.Style.Has(kStyleOrder[i])) tags.Put(kClose[i]);
+            if (base->Style.Has(kStyleOrder[i]) && !x.Style.Has(kStyleOrder[i]))
+                tags.Put(kClose[i]);
         }
         for (int i = 0; i < 4; ++i) {
             if (x.Style.Has(kStyleOrder[i]) && !base->Style.Has(kStyleOrder[i])) tags.Put(kOpen[i]);
@@ -176,7 +177,8 @@ void AppendClosingTags(std::string& out, const TFontInfo& x, const TFontInfo* ba
         }
     } else if (x.Style != base->Style) {
         for (int i = 3; i >= 0; --i) {
-            if (x.Style.Has(kStyleOrder[i]) && !base->Style.Has(kStyleOrder[i])) tags.Put(kClose[i]);
+            if (x.Style.Has(kStyleOrder[i]) && !base->Style.Has(kStyleOrder[i]))
+                tags.Put(kClose[i]);
         }
         for (int i = 0; i < 4; ++i) {
             if (base->Style.Has(kStyleOrder[i]) && !x.Style.Has(kStyleOrder[i])) tags.Put(kOpen[i]);
@@ -192,7 +194,7 @@ void AppendSpaces(std::string& out, size_t n) {
 }
 
 class HtmlWriter {
-public:
+  public:
     HtmlWriter(OutputSink& out, const TRDStyle& style, bool fontTags = true)
         : out_(out), style_(style), fontTags_(fontTags) {}
 
@@ -258,8 +260,9 @@ public:
                         WriteLine("</DIV>");
                         divOpen = false;
                     }
-                    const auto* marker =
-                        item.StyleNo == rdkListMarker ? static_cast<const TRDMarkerItemInfo*>(&item) : nullptr;
+                    const auto* marker = item.StyleNo == rdkListMarker
+                                             ? static_cast<const TRDMarkerItemInfo*>(&item)
+                                             : nullptr;
                     const TRDListLevel* level = marker ? MarkerLevel(style_, *marker) : nullptr;
                     if (level) {
                         Transition(open, marker);
@@ -294,13 +297,13 @@ public:
         WriteLine(text_);
     }
 
-private:
+  private:
     std::string_view DivTag(int32_t paraNo) const {
         switch (style_.ParaStyles.Items(paraNo).Alignment) {
-        case rdaRight: return "<DIV align=right>";
-        case rdaCenter: return "<DIV align=center>";
-        case rdaJustify: return "<DIV align=justify>";
-        default: return "<DIV>";
+            case rdaRight: return "<DIV align=right>";
+            case rdaCenter: return "<DIV align=center>";
+            case rdaJustify: return "<DIV align=justify>";
+            default: return "<DIV>";
         }
     }
 
@@ -337,11 +340,11 @@ private:
             return;
         }
         switch (level.ListType) {
-        case rdlstLowerAlpha: Write("<OL type=a>"); break;
-        case rdlstUpperAlpha: Write("<OL type=A>"); break;
-        case rdlstLowerRoman: Write("<OL type=i>"); break;
-        case rdlstUpperRoman: Write("<OL type=I>"); break;
-        default: Write("<OL>"); break;
+            case rdlstLowerAlpha: Write("<OL type=a>"); break;
+            case rdlstUpperAlpha: Write("<OL type=A>"); break;
+            case rdlstLowerRoman: Write("<OL type=i>"); break;
+            case rdlstUpperRoman: Write("<OL type=I>"); break;
+            default: Write("<OL>"); break;
         }
     }
 
@@ -388,17 +391,17 @@ private:
 
     static void AppendVAlign(std::string& s, TRDCellVAlign align) {
         switch (align) {
-        case rdcTop: s += " valign=top"; break;
-        case rdcMiddle: s += " valign=middle"; break;
-        case rdcBottom: s += " valign=bottom"; break;
-        case rdcVDefault: break;
+            case rdcTop: s += " valign=top"; break;
+            case rdcMiddle: s += " valign=middle"; break;
+            case rdcBottom: s += " valign=bottom"; break;
+            case rdcVDefault: break;
         }
     }
 
     // The opening tag of a cell; its colour is left out when it is the
     // table's. (`cellColor` is a reused buffer.)
-    static void AppendCellTag(std::string& s, const TRDTableCellData& cell, const std::string& tableColor,
-                              std::string& cellColor) {
+    static void AppendCellTag(std::string& s, const TRDTableCellData& cell,
+                              const std::string& tableColor, std::string& cellColor) {
         s += "<TD";
         if (cell.ColSpan != 1) {
             s += " colspan=";
@@ -507,7 +510,8 @@ bool MayNeedEscape(const char* p) {
     uint64_t x, y;
     std::memcpy(&x, p, 8);
     std::memcpy(&y, p + 1, 8);
-    return (zeroBytes(x ^ (kOnes * '&')) | zeroBytes(x ^ (kOnes * '<')) | zeroBytes(x ^ (kOnes * '>')) |
+    return (zeroBytes(x ^ (kOnes * '&')) | zeroBytes(x ^ (kOnes * '<')) |
+            zeroBytes(x ^ (kOnes * '>')) |
             (zeroBytes(x ^ (kOnes * ' ')) & zeroBytes(y ^ (kOnes * ' ')))) != 0;
 }
 
@@ -525,7 +529,8 @@ const char* SkipUnchanged(const char* p, const char* end) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
         const __m128i marks = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(x, amp), _mm_cmpeq_epi8(x, lt)),
-            _mm_or_si128(_mm_cmpeq_epi8(x, gt), _mm_and_si128(_mm_cmpeq_epi8(x, space), _mm_cmpeq_epi8(next, space))));
+            _mm_or_si128(_mm_cmpeq_epi8(x, gt),
+                         _mm_and_si128(_mm_cmpeq_epi8(x, space), _mm_cmpeq_epi8(next, space))));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marks));
         if (mask != 0) return p + std::countr_zero(mask);
     }
@@ -552,22 +557,32 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
                 q += 8;
                 continue;
             }
-            if (kEscape.special[static_cast<unsigned char>(*q)] && !(*q == ' ' && (q + 1 == end || q[1] != ' ')))
+            if (kEscape.special[static_cast<unsigned char>(*q)] &&
+                !(*q == ' ' && (q + 1 == end || q[1] != ' ')))
                 break;
             ++q;
         }
         out.append(p, static_cast<size_t>(q - p));
         if (q == end) break;
         switch (*q) {
-        case '&': out += "&amp;"; ++q; break;
-        case '<': out += "&lt;"; ++q; break;
-        case '>': out += "&gt;"; ++q; break;
-        default: {
-            const char* r = q;
-            while (r < end && *r == ' ') ++r;
-            AppendSpaces(out, static_cast<size_t>(r - q));
-            q = r;
-        }
+            case '&':
+                out += "&amp;";
+                ++q;
+                break;
+            case '<':
+                out += "&lt;";
+                ++q;
+                break;
+            case '>':
+                out += "&gt;";
+                ++q;
+                break;
+            default: {
+                const char* r = q;
+                while (r < end && *r == ' ') ++r;
+                AppendSpaces(out, static_cast<size_t>(r - q));
+                q = r;
+            }
         }
         p = q;
     }

@@ -18,7 +18,7 @@ enum TRDItemFlag : uint8_t { rdifJoinsPrevious, rdifPageBreak, rdifLineBreak };
 using TRDItemFlags = TRDSet<TRDItemFlag>;
 
 class TCustomRDItemInfo {
-public:
+  public:
     virtual ~TCustomRDItemInfo() = default;
 
     int32_t StyleNo = 0;
@@ -40,30 +40,30 @@ public:
     // document's style sheet and marker list for its cells).
     virtual void AttachToDocument(class TCustomRDData* /*document*/) {}
     // An item starts a paragraph unless it joins or breaks the line.
-    bool StartsParagraph() const { return !flags_.Has(rdifJoinsPrevious) && !flags_.Has(rdifLineBreak); }
+    bool StartsParagraph() const {
+        return !flags_.Has(rdifJoinsPrevious) && !flags_.Has(rdifLineBreak);
+    }
 
-protected:
+  protected:
     TCustomRDItemInfo(int32_t styleNo, int32_t paraNo) : StyleNo(styleNo), ParaNo(paraNo) {}
     TCustomRDItemInfo(const TCustomRDItemInfo&) = default;
     TCustomRDItemInfo& operator=(const TCustomRDItemInfo&) = default;
 
-private:
+  private:
     TRDItemFlags flags_;
 };
 
 inline void TCustomRDItemInfo::SetFlag(TRDItemFlag f) {
     switch (f) {
-    case rdifJoinsPrevious:
-        flags_.Exclude(rdifPageBreak);
-        flags_.Exclude(rdifLineBreak);
-        break;
-    case rdifPageBreak:
-        flags_.Exclude(rdifJoinsPrevious);
-        flags_.Exclude(rdifLineBreak);
-        break;
-    case rdifLineBreak:
-        flags_.Exclude(rdifJoinsPrevious);
-        break;
+        case rdifJoinsPrevious:
+            flags_.Exclude(rdifPageBreak);
+            flags_.Exclude(rdifLineBreak);
+            break;
+        case rdifPageBreak:
+            flags_.Exclude(rdifJoinsPrevious);
+            flags_.Exclude(rdifLineBreak);
+            break;
+        case rdifLineBreak: flags_.Exclude(rdifJoinsPrevious); break;
     }
     flags_.Include(f);
 }
@@ -71,8 +71,9 @@ inline void TCustomRDItemInfo::SetFlag(TRDItemFlag f) {
 // A run of text in one text style; its characters are the text stored
 // beside it in the document.
 class TRDTextItemInfo final : public TCustomRDItemInfo {
-public:
-    explicit TRDTextItemInfo(int32_t styleNo = 0, int32_t paraNo = 0) : TCustomRDItemInfo(styleNo, paraNo) {}
+  public:
+    explicit TRDTextItemInfo(int32_t styleNo = 0, int32_t paraNo = 0)
+        : TCustomRDItemInfo(styleNo, paraNo) {}
     TRDTextItemInfo(const TRDTextItemInfo&) = default;
     TRDTextItemInfo& operator=(const TRDTextItemInfo&) = default;
 };
@@ -80,10 +81,13 @@ public:
 // A list marker; it always starts a paragraph. Counter is set by the
 // document's marker numbering.
 class TRDMarkerItemInfo final : public TCustomRDItemInfo {
-public:
+  public:
     TRDMarkerItemInfo(int32_t listNo, int32_t level, int32_t startFrom, bool resetCounter)
         : TCustomRDItemInfo(rdkListMarker, 0),
-          ListNo(listNo), Level(level), StartFrom(startFrom), ResetCounter(resetCounter) {}
+          ListNo(listNo),
+          Level(level),
+          StartFrom(startFrom),
+          ResetCounter(resetCounter) {}
 
     int32_t ListNo;  // index into ListStyles; -1: no list
     int32_t Level;   // 0-based; levels past the style's last use the last
@@ -100,7 +104,7 @@ public:
     // True while the marker is in its document's marker list.
     bool InMarkerList() const { return list_ != nullptr; }
 
-private:
+  private:
     friend class TRDMarkerList;
     class TRDMarkerList* list_ = nullptr;
 };

@@ -9,7 +9,7 @@
 namespace tovra {
 
 class OutputSink {
-public:
+  public:
     virtual ~OutputSink() = default;
     // Appends `size` bytes; false when they could not be written.
     virtual bool write(const char* data, size_t size) = 0;
@@ -18,7 +18,7 @@ public:
 // Appends to a caller-owned string, which the caller may clear and reuse
 // between entries so that its capacity stays.
 class StringSink final : public OutputSink {
-public:
+  public:
     explicit StringSink(std::string& buffer) : buffer_(&buffer) {}
     bool write(const char* data, size_t size) override {
         buffer_->append(data, size);
@@ -26,7 +26,7 @@ public:
     }
     std::string& buffer() { return *buffer_; }
 
-private:
+  private:
     std::string* buffer_;
 };
 

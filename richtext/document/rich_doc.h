@@ -17,7 +17,7 @@ enum TRDSaveOption : uint8_t { rdsoNoFontTags };
 using TRDSaveOptions = TRDSet<TRDSaveOption>;
 
 class TRichDoc {
-public:
+  public:
     // A control with a new style sheet holding the default styles.
     TRichDoc();
 
@@ -41,7 +41,7 @@ public:
     // The document as plain text; false when a write failed.
     bool SaveText(OutputSink& stream) const;
 
-private:
+  private:
     std::unique_ptr<TRDStyle> style_;
     TRichDocRDData data_;
 };

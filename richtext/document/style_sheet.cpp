@@ -71,12 +71,14 @@ template class TRDStyleCollection<TParaInfo>;
 
 bool TParaInfo::IsSimilarTo(const TParaInfo& o) const {
     return Alignment == o.Alignment && FirstIndent == o.FirstIndent && LeftIndent == o.LeftIndent &&
-           RightIndent == o.RightIndent && SpaceBefore == o.SpaceBefore && SpaceAfter == o.SpaceAfter &&
-           LineSpacing == o.LineSpacing && LineSpacingType == o.LineSpacingType && Options == o.Options &&
-           BiDiMode == o.BiDiMode && NextParaNo == o.NextParaNo && Background.Color == o.Background.Color &&
-           Background.BorderOffsets == o.Background.BorderOffsets && Border.Style == o.Border.Style &&
-           Border.Color == o.Border.Color && Border.Width == o.Border.Width &&
-           Border.InternalWidth == o.Border.InternalWidth && Border.BorderOffsets == o.Border.BorderOffsets &&
+           RightIndent == o.RightIndent && SpaceBefore == o.SpaceBefore &&
+           SpaceAfter == o.SpaceAfter && LineSpacing == o.LineSpacing &&
+           LineSpacingType == o.LineSpacingType && Options == o.Options && BiDiMode == o.BiDiMode &&
+           NextParaNo == o.NextParaNo && Background.Color == o.Background.Color &&
+           Background.BorderOffsets == o.Background.BorderOffsets &&
+           Border.Style == o.Border.Style && Border.Color == o.Border.Color &&
+           Border.Width == o.Border.Width && Border.InternalWidth == o.Border.InternalWidth &&
+           Border.BorderOffsets == o.Border.BorderOffsets &&
            Border.VisibleBorders == o.Border.VisibleBorders;
 }
 
@@ -103,8 +105,8 @@ void TRDStyle::ResetTextStyles() {
         bool jump;
     };
     static constexpr Default kDefaults[] = {
-        {"Heading", fsBold, clBlue, false},       {"Subheading", fsBold, clNavy, false},
-        {"Keywords", fsItalic, clMaroon, false},  {"Jump 1", fsUnderline, clGreen, true},
+        {"Heading", fsBold, clBlue, false},      {"Subheading", fsBold, clNavy, false},
+        {"Keywords", fsItalic, clMaroon, false}, {"Jump 1", fsUnderline, clGreen, true},
         {"Jump 2", fsUnderline, clGreen, true},
     };
     for (const Default& d : kDefaults) {

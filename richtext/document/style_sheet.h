@@ -23,7 +23,7 @@ namespace tovra {
 // bit n).
 template <class E>
 class TRDSet {
-public:
+  public:
     constexpr TRDSet() = default;
     constexpr TRDSet(std::initializer_list<E> values) {
         for (E v : values) Include(v);
@@ -34,13 +34,17 @@ public:
         return s;
     }
     constexpr bool Has(E v) const { return (bits_ >> static_cast<int>(v)) & 1u; }
-    constexpr void Include(E v) { bits_ = static_cast<uint8_t>(bits_ | (1u << static_cast<int>(v))); }
-    constexpr void Exclude(E v) { bits_ = static_cast<uint8_t>(bits_ & ~(1u << static_cast<int>(v))); }
+    constexpr void Include(E v) {
+        bits_ = static_cast<uint8_t>(bits_ | (1u << static_cast<int>(v)));
+    }
+    constexpr void Exclude(E v) {
+        bits_ = static_cast<uint8_t>(bits_ & ~(1u << static_cast<int>(v)));
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr uint8_t Bits() const { return bits_; }
     friend constexpr bool operator==(TRDSet a, TRDSet b) { return a.bits_ == b.bits_; }
 
-private:
+  private:
     uint8_t bits_ = 0;
 };
 
@@ -50,8 +54,14 @@ using TFontStyles = TRDSet<TFontStyle>;
 enum TRDFontStyleEx : uint8_t { rdfsOverline, rdfsAllCaps };
 using TRDFontStylesEx = TRDSet<TRDFontStyleEx>;
 enum TRDProtectOption : uint8_t {
-    rdprStyleProtect, rdprModifyProtect, rdprDeleteProtect, rdprConcateProtect,
-    rdprRVFProtect, rdprDoNotAutoSwitch, rdprParaStartProtect, rdprSticking
+    rdprStyleProtect,
+    rdprModifyProtect,
+    rdprDeleteProtect,
+    rdprConcateProtect,
+    rdprRVFProtect,
+    rdprDoNotAutoSwitch,
+    rdprParaStartProtect,
+    rdprSticking
 };
 using TRDProtectOptions = TRDSet<TRDProtectOption>;
 enum TRDTextEntryOption : uint8_t { rdteoHTMLCode, rdteoRTFCode };
@@ -98,7 +108,14 @@ struct TRDBooleanRect {
     friend bool operator==(const TRDBooleanRect&, const TRDBooleanRect&) = default;
 };
 
-enum TRDBorderStyle : uint8_t { rdbNone, rdbSingle, rdbDouble, rdbTriple, rdbThickInside, rdbThickOutside };
+enum TRDBorderStyle : uint8_t {
+    rdbNone,
+    rdbSingle,
+    rdbDouble,
+    rdbTriple,
+    rdbThickInside,
+    rdbThickOutside
+};
 
 struct TRDBorder {
     TColor Color = clWindowText;
@@ -116,7 +133,12 @@ struct TRDBackgroundRect {
 
 enum TRDLineSpacingType : uint8_t { rdlsPercent, rdlsSpaceBetween };
 enum TRDAlignment : uint8_t { rdaLeft = 0, rdaRight = 1, rdaCenter = 2, rdaJustify = 3 };
-enum TRDParagraphOption : uint8_t { rdpaoNoWrap, rdpaoReadOnly, rdpaoStyleProtect, rdpaoDoNotWantReturns };
+enum TRDParagraphOption : uint8_t {
+    rdpaoNoWrap,
+    rdpaoReadOnly,
+    rdpaoStyleProtect,
+    rdpaoDoNotWantReturns
+};
 using TRDParagraphOptions = TRDSet<TRDParagraphOption>;
 
 // A paragraph style. Copying it copies its border and background.
@@ -143,8 +165,15 @@ struct TParaInfo : TCustomRDInfo {
 };
 
 enum TRDListType : uint8_t {
-    rdlstBullet = 0, rdlstPicture = 1, rdlstImageList = 2, rdlstDecimal = 3, rdlstLowerAlpha = 4,
-    rdlstUpperAlpha = 5, rdlstLowerRoman = 6, rdlstUpperRoman = 7, rdlstImageListCounter = 8,
+    rdlstBullet = 0,
+    rdlstPicture = 1,
+    rdlstImageList = 2,
+    rdlstDecimal = 3,
+    rdlstLowerAlpha = 4,
+    rdlstUpperAlpha = 5,
+    rdlstLowerRoman = 6,
+    rdlstUpperRoman = 7,
+    rdlstImageListCounter = 8,
     rdlstUnicodeBullet = 9
 };
 enum TRDMarkerAlignment : uint8_t { rdmaLeft, rdmaRight, rdmaCenter };
@@ -176,7 +205,9 @@ struct TRDListLevel {
     TRDMarkerFont Font;
 
     // Decimal, alphabetic, roman and image-list-counter levels carry numbers.
-    bool HasNumbering() const { return ListType >= rdlstDecimal && ListType <= rdlstImageListCounter; }
+    bool HasNumbering() const {
+        return ListType >= rdlstDecimal && ListType <= rdlstImageListCounter;
+    }
 };
 
 [[noreturn]] void ThrowListIndexError(int index);
@@ -187,7 +218,7 @@ struct TRDListLevel {
 // InvalidItem.
 template <class T>
 class TRDCollection {
-public:
+  public:
     TRDCollection() = default;
     TRDCollection(const TRDCollection& other) { *this = other; }
     TRDCollection& operator=(const TRDCollection& other);
@@ -210,10 +241,10 @@ public:
         return At(index);
     }
 
-protected:
+  protected:
     T& At(int index) const { return *entries_[static_cast<size_t>(index)]; }
 
-private:
+  private:
     std::vector<std::unique_ptr<T>> entries_;
     int count_ = 0;
 };
@@ -234,12 +265,14 @@ using TRDListInfos = TRDCollection<TRDListInfo>;
 // made on first need and marked so that it stands out.
 template <class T>
 class TRDStyleCollection : public TRDCollection<T> {
-public:
+  public:
     T& Items(int index) { return this->InRange(index) ? this->At(index) : InvalidItem(); }
-    const T& Items(int index) const { return this->InRange(index) ? this->At(index) : InvalidItem(); }
+    const T& Items(int index) const {
+        return this->InRange(index) ? this->At(index) : InvalidItem();
+    }
     T& InvalidItem() const;
 
-private:
+  private:
     mutable std::unique_ptr<T> invalid_;
 };
 
@@ -248,7 +281,7 @@ using TFontInfos = TRDStyleCollection<TFontInfo>;
 
 // Paragraph styles; the InvalidItem has a red border.
 class TParaInfos : public TRDStyleCollection<TParaInfo> {
-public:
+  public:
     // The index of a style similar to `style` (TParaInfo::IsSimilarTo): the
     // base style number when that one is, else the first other one; -1 when
     // there is none.
@@ -257,7 +290,7 @@ public:
 
 // The style sheet.
 class TRDStyle {
-public:
+  public:
     // Starts with the default text and paragraph styles.
     TRDStyle();
 

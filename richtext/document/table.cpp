@@ -93,7 +93,8 @@ void TRDTableItemInfo::InsertRowsAt(int index, int count) {
             }
             if (k.Row < index && k.Row + k.Cell->RowSpan > index) {
                 k.Cell->RowSpan += count;
-                for (int x = k.Col; x < std::min(k.Col + k.Cell->ColSpan, cols); ++x) covered[static_cast<size_t>(x)] = true;
+                for (int x = k.Col; x < std::min(k.Col + k.Cell->ColSpan, cols); ++x)
+                    covered[static_cast<size_t>(x)] = true;
             }
             c = k.Col - 1;
         }
@@ -107,7 +108,8 @@ void TRDTableItemInfo::InsertRowsAt(int index, int count) {
         }
         fresh.push_back(std::move(row));
     }
-    rows_.insert(rows_.begin() + index, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    rows_.insert(rows_.begin() + index, std::make_move_iterator(fresh.begin()),
+                 std::make_move_iterator(fresh.end()));
 }
 
 void TRDTableItemInfo::InsertColumnsAt(int index, int count) {
@@ -123,7 +125,8 @@ void TRDTableItemInfo::InsertColumnsAt(int index, int count) {
             }
             if (k.Col < index && k.Col + k.Cell->ColSpan > index) {
                 k.Cell->ColSpan += count;
-                for (int y = k.Row; y < std::min(k.Row + k.Cell->RowSpan, RowCount()); ++y) covered[static_cast<size_t>(y)] = true;
+                for (int y = k.Row; y < std::min(k.Row + k.Cell->RowSpan, RowCount()); ++y)
+                    covered[static_cast<size_t>(y)] = true;
             }
             r = k.Row - 1;
         }
@@ -135,11 +138,13 @@ void TRDTableItemInfo::InsertColumnsAt(int index, int count) {
         if (!covered[r]) {
             for (auto& cell : fresh) cell = NewCell();
         }
-        cells.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        cells.insert(at, std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
     }
 }
 
-void TRDTableItemInfo::CopyCellProperties(TRDTableCellData& target, const TRDTableCellData& source) {
+void TRDTableItemInfo::CopyCellProperties(TRDTableCellData& target,
+                                          const TRDTableCellData& source) {
     target.Color = source.Color;
     target.BorderColor = source.BorderColor;
     target.BorderLightColor = source.BorderLightColor;
@@ -195,7 +200,8 @@ void TRDTableItemInfo::DeleteColumnsAt(int index, int count) {
         auto& cells = row.Cells;
         const size_t from = std::min<size_t>(static_cast<size_t>(index), cells.size());
         const size_t to = std::min<size_t>(static_cast<size_t>(last) + 1, cells.size());
-        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from), cells.begin() + static_cast<std::ptrdiff_t>(to));
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                    cells.begin() + static_cast<std::ptrdiff_t>(to));
     }
 }
 
@@ -230,13 +236,15 @@ TRDHTMLLength TRDTableItemInfo::MergedWidth(int row, int col, int rowSpan, int c
     return result;
 }
 
-void TRDTableItemInfo::MergeCellRange(int row, int col, int rowSpan, int colSpan, bool recomputeWidth) {
+void TRDTableItemInfo::MergeCellRange(int row, int col, int rowSpan, int colSpan,
+                                      bool recomputeWidth) {
     if (row < 0 || row >= RowCount() || col < 0) {
         rowSpan = std::min(rowSpan, 0);
         colSpan = std::min(colSpan, 0);
     } else {
         rowSpan = std::min(rowSpan, RowCount() - row);
-        colSpan = std::min(colSpan, static_cast<int>(rows_[static_cast<size_t>(row)].Cells.size()) - col);
+        colSpan =
+            std::min(colSpan, static_cast<int>(rows_[static_cast<size_t>(row)].Cells.size()) - col);
     }
     if (rowSpan <= 1 && colSpan <= 1) return;
     if (rowSpan <= 0 || colSpan <= 0) throw ERichDocError(kBadMerge);
@@ -285,14 +293,16 @@ bool TCustomRDData::CheckInvariants(std::string* problem) const {
         const TCustomRDItemInfo& item = GetItem(i);
         const std::string at = "item " + std::to_string(i);
         if (item.StyleNo == rdkListMarker || item.OccupiesWholeLine()) {
-            if (!item.StartsParagraph()) return fail(at + " is a marker or table that does not start a paragraph");
+            if (!item.StartsParagraph())
+                return fail(at + " is a marker or table that does not start a paragraph");
         }
         if (i > 0 && GetItem(i - 1).OccupiesWholeLine() && item.HasFlag(rdifJoinsPrevious)) {
             return fail(at + " joins a table");
         }
         if (item.StyleNo == rdkTable) {
             const auto& table = static_cast<const TRDTableItemInfo&>(item);
-            if (table.ParentData != this) return fail(at + " is a table that names another document");
+            if (table.ParentData != this)
+                return fail(at + " is a table that names another document");
             std::string inner;
             if (!table.CheckInvariants(&inner)) return fail(at + ": " + inner);
         }
@@ -311,8 +321,8 @@ bool TRDTableItemInfo::CheckInvariants(std::string* problem) const {
     for (int r = 0; r < rows; ++r) {
         const auto& cells = rows_[static_cast<size_t>(r)].Cells;
         if (static_cast<int>(cells.size()) != cols) {
-            return fail("row " + std::to_string(r) + " has " + std::to_string(cells.size()) + " positions, not " +
-                        std::to_string(cols));
+            return fail("row " + std::to_string(r) + " has " + std::to_string(cells.size()) +
+                        " positions, not " + std::to_string(cols));
         }
         for (int c = 0; c < cols; ++c) {
             const TRDTableCellData* cell = cells[static_cast<size_t>(c)].get();
@@ -320,25 +330,29 @@ bool TRDTableItemInfo::CheckInvariants(std::string* problem) const {
             const std::string at = "cell (" + std::to_string(r) + ", " + std::to_string(c) + ")";
             if (cell->OwnerTable() != this) return fail(at + " belongs to another table");
             if (cell->RowSpan < 1 || cell->ColSpan < 1) return fail(at + " has a span below 1");
-            if (r + cell->RowSpan > rows || c + cell->ColSpan > cols) return fail(at + " reaches outside the grid");
+            if (r + cell->RowSpan > rows || c + cell->ColSpan > cols)
+                return fail(at + " reaches outside the grid");
             std::string inner;
             if (!cell->CheckInvariants(&inner)) return fail(at + ", " + inner);
             for (int y = r; y < r + cell->RowSpan; ++y) {
                 for (int x = c; x < c + cell->ColSpan; ++x) {
                     if ((y != r || x != c) && Cell(y, x)) {
-                        return fail(at + " covers the cell at (" + std::to_string(y) + ", " + std::to_string(x) + ")");
+                        return fail(at + " covers the cell at (" + std::to_string(y) + ", " +
+                                    std::to_string(x) + ")");
                     }
-                    ++owner[static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x)];
+                    ++owner[static_cast<size_t>(y) * static_cast<size_t>(cols) +
+                            static_cast<size_t>(x)];
                 }
             }
         }
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const int n = owner[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+            const int n =
+                owner[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
             if (n != 1) {
-                return fail("position (" + std::to_string(r) + ", " + std::to_string(c) + ") lies in " +
-                            std::to_string(n) + " cell rectangles");
+                return fail("position (" + std::to_string(r) + ", " + std::to_string(c) +
+                            ") lies in " + std::to_string(n) + " cell rectangles");
             }
         }
     }

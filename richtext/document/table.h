@@ -21,19 +21,25 @@ namespace tovra {
 
 // Errors of the table operations.
 class ERichDocError : public Error {
-public:
+  public:
     explicit ERichDocError(const std::string& message) : Error(message) {}
 };
 
 enum TRDCellVAlign : uint8_t { rdcTop, rdcMiddle, rdcBottom, rdcVDefault };
-enum TRDTableBorderStyle : uint8_t { rdtbRaised, rdtbLowered, rdtbColor, rdtbRaisedColor, rdtbLoweredColor };
+enum TRDTableBorderStyle : uint8_t {
+    rdtbRaised,
+    rdtbLowered,
+    rdtbColor,
+    rdtbRaisedColor,
+    rdtbLoweredColor
+};
 
 // Positive: pixels; negative: percent; 0: not given.
 using TRDHTMLLength = int32_t;
 
 // A table cell. A new cell holds one empty text item (style 0, paragraph 0).
 class TRDTableCellData final : public TCustomRDData {
-public:
+  public:
     explicit TRDTableCellData(TRDTableItemInfo* table);
     ~TRDTableCellData() override;
 
@@ -54,7 +60,7 @@ public:
     TRDCellVAlign VAlign = rdcVDefault;
     TRDBooleanRect VisibleBorders;
 
-private:
+  private:
     TRDTableItemInfo* table_;
 };
 
@@ -73,7 +79,7 @@ struct TRDCellPlace {
 };
 
 class TRDTableItemInfo final : public TCustomRDItemInfo {
-public:
+  public:
     // A grid of `rows` × `cols` new cells; `document` is the document the
     // table will belong to (its style sheet serves the cells).
     TRDTableItemInfo(int rows, int cols, TCustomRDData* document);
@@ -143,7 +149,7 @@ public:
     // describes the first fault found.
     bool CheckInvariants(std::string* problem = nullptr) const;
 
-private:
+  private:
     std::unique_ptr<TRDTableCellData> NewCell() { return std::make_unique<TRDTableCellData>(this); }
     TRDTableRow NewRow(int cols);
     TRDHTMLLength MergedWidth(int row, int col, int rowSpan, int colSpan) const;

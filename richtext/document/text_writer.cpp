@@ -11,7 +11,7 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 
 class TextWriter {
-public:
+  public:
     explicit TextWriter(OutputSink& out) : out_(out) {}
 
     bool ok() const { return ok_; }
@@ -29,7 +29,7 @@ public:
         }
     }
 
-private:
+  private:
     void Item(const TCustomRDData& doc, int i) {
         const TCustomRDItemInfo& item = doc.GetItem(i);
         if (item.IsText()) {

@@ -41,21 +41,27 @@
 namespace tovra {
 namespace {
 
-constexpr std::string_view kHeaderStart = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;";
+constexpr std::string_view kHeaderStart =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;";
 // e-Sword's sixteen colours as entries of the colour table.
 constexpr std::string_view kEswordColourEntries =
-    "\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;\\red0\\green255\\blue0;"
-    "\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;\\red255\\green255\\blue255;"
-    "\\red0\\green0\\blue128;\\red0\\green128\\blue128;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
-    "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;\\red192\\green192\\blue192;";
+    "\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
+    "\\red0\\green255\\blue0;"
+    "\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;"
+    "\\red255\\green255\\blue255;"
+    "\\red0\\green0\\blue128;\\red0\\green128\\blue128;\\red0\\green128\\blue0;"
+    "\\red128\\green0\\blue128;"
+    "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;"
+    "\\red192\\green192\\blue192;";
 constexpr std::string_view kHeaderEnd = "}\\fs20 ";
 
 constexpr TColor Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
 
 // e-Sword's colours, entries 1 to 16 of the colour table.
 constexpr TColor kEswordColours[] = {
-    Rgb(0, 0, 0),     Rgb(0, 0, 255),   Rgb(0, 255, 255), Rgb(0, 255, 0),     Rgb(255, 0, 255),   Rgb(255, 0, 0),
-    Rgb(255, 255, 0), Rgb(255, 255, 255), Rgb(0, 0, 128),   Rgb(0, 128, 128),   Rgb(0, 128, 0),     Rgb(128, 0, 128),
+    Rgb(0, 0, 0),     Rgb(0, 0, 255),   Rgb(0, 255, 255),   Rgb(0, 255, 0),
+    Rgb(255, 0, 255), Rgb(255, 0, 0),   Rgb(255, 255, 0),   Rgb(255, 255, 255),
+    Rgb(0, 0, 128),   Rgb(0, 128, 128), Rgb(0, 128, 0),     Rgb(128, 0, 128),
     Rgb(128, 0, 0),   Rgb(128, 128, 0), Rgb(128, 128, 128), Rgb(192, 192, 192),
 };
 constexpr int32_t kFirstExtraColour = static_cast<int32_t>(std::size(kEswordColours)) + 1;
@@ -70,11 +76,11 @@ struct TNamedColour {
     TColor colour;
 };
 constexpr TNamedColour kColourNames[] = {
-    {"aqua", Rgb(0, 255, 255)},   {"black", Rgb(0, 0, 0)},       {"blue", Rgb(0, 0, 255)},
-    {"fuchsia", Rgb(255, 0, 255)}, {"gray", Rgb(128, 128, 128)}, {"green", Rgb(0, 128, 0)},
-    {"lime", Rgb(0, 255, 0)},     {"maroon", Rgb(128, 0, 0)},    {"navy", Rgb(0, 0, 128)},
-    {"olive", Rgb(128, 128, 0)},  {"purple", Rgb(128, 0, 128)},  {"red", Rgb(255, 0, 0)},
-    {"silver", Rgb(192, 192, 192)}, {"teal", Rgb(0, 128, 128)},  {"white", Rgb(255, 255, 255)},
+    {"aqua", Rgb(0, 255, 255)},     {"black", Rgb(0, 0, 0)},      {"blue", Rgb(0, 0, 255)},
+    {"fuchsia", Rgb(255, 0, 255)},  {"gray", Rgb(128, 128, 128)}, {"green", Rgb(0, 128, 0)},
+    {"lime", Rgb(0, 255, 0)},       {"maroon", Rgb(128, 0, 0)},   {"navy", Rgb(0, 0, 128)},
+    {"olive", Rgb(128, 128, 0)},    {"purple", Rgb(128, 0, 128)}, {"red", Rgb(255, 0, 0)},
+    {"silver", Rgb(192, 192, 192)}, {"teal", Rgb(0, 128, 128)},   {"white", Rgb(255, 255, 255)},
     {"yellow", Rgb(255, 255, 0)},
 };
 
@@ -86,11 +92,43 @@ constexpr uint32_t kRowWidthTwips = 9000;
 enum class TTag : uint8_t {
     Unknown,
     // formatting
-    B, Strong, I, Em, U, Sup, Sub, Font, Red, Blu, Num, Not, H1, H2, H3, H4, H5, H6,
+    B,
+    Strong,
+    I,
+    Em,
+    U,
+    Sup,
+    Sub,
+    Font,
+    Red,
+    Blu,
+    Num,
+    Not,
+    H1,
+    H2,
+    H3,
+    H4,
+    H5,
+    H6,
     // blocks and structure
-    P, Div, Blockquote, Li, Ul, Ol, Tr, Td, Th, Hr, Table, Br, Img,
+    P,
+    Div,
+    Blockquote,
+    Li,
+    Ul,
+    Ol,
+    Tr,
+    Td,
+    Th,
+    Hr,
+    Table,
+    Br,
+    Img,
     // dropped with their content
-    Script, Style, Head, Title,
+    Script,
+    Style,
+    Head,
+    Title,
     Count
 };
 
@@ -101,25 +139,39 @@ struct TTagName {
 
 // Every name has at most eight characters but "blockquote".
 constexpr TTagName kTagNames[] = {
-    {"b", TTag::B},          {"blockquote", TTag::Blockquote}, {"blu", TTag::Blu},       {"br", TTag::Br},
-    {"div", TTag::Div},      {"em", TTag::Em},                 {"font", TTag::Font},     {"h1", TTag::H1},
-    {"h2", TTag::H2},        {"h3", TTag::H3},                 {"h4", TTag::H4},         {"h5", TTag::H5},
-    {"h6", TTag::H6},        {"head", TTag::Head},             {"hr", TTag::Hr},         {"i", TTag::I},
-    {"img", TTag::Img},      {"li", TTag::Li},                 {"not", TTag::Not},       {"num", TTag::Num},
-    {"ol", TTag::Ol},        {"p", TTag::P},                   {"red", TTag::Red},       {"script", TTag::Script},
-    {"strong", TTag::Strong}, {"style", TTag::Style},          {"sub", TTag::Sub},       {"sup", TTag::Sup},
-    {"table", TTag::Table},  {"td", TTag::Td},                 {"th", TTag::Th},         {"title", TTag::Title},
-    {"tr", TTag::Tr},        {"u", TTag::U},                   {"ul", TTag::Ul},
+    {"b", TTag::B},           {"blockquote", TTag::Blockquote},
+    {"blu", TTag::Blu},       {"br", TTag::Br},
+    {"div", TTag::Div},       {"em", TTag::Em},
+    {"font", TTag::Font},     {"h1", TTag::H1},
+    {"h2", TTag::H2},         {"h3", TTag::H3},
+    {"h4", TTag::H4},         {"h5", TTag::H5},
+    {"h6", TTag::H6},         {"head", TTag::Head},
+    {"hr", TTag::Hr},         {"i", TTag::I},
+    {"img", TTag::Img},       {"li", TTag::Li},
+    {"not", TTag::Not},       {"num", TTag::Num},
+    {"ol", TTag::Ol},         {"p", TTag::P},
+    {"red", TTag::Red},       {"script", TTag::Script},
+    {"strong", TTag::Strong}, {"style", TTag::Style},
+    {"sub", TTag::Sub},       {"sup", TTag::Sup},
+    {"table", TTag::Table},   {"td", TTag::Td},
+    {"th", TTag::Th},         {"title", TTag::Title},
+    {"tr", TTag::Tr},         {"u", TTag::U},
+    {"ul", TTag::Ul},
 };
 
 constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int HexValue(char c) {
-    return IsDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    return IsDigit(c)               ? c - '0'
+           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                    : -1;
 }
 // HTML's white space: space, tab, line feed, form feed, carriage return.
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+constexpr bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 
 bool EqualsLower(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
@@ -144,8 +196,10 @@ TTag TagOf(std::string_view name) {
     };
     static const auto kPacked = [] {
         std::array<TPacked, std::size(kTagNames)> packed{};
-        for (size_t i = 0; i < packed.size(); ++i) packed[i] = {PackedName(kTagNames[i].name), kTagNames[i].tag};
-        std::sort(packed.begin(), packed.end(), [](const TPacked& a, const TPacked& b) { return a.name < b.name; });
+        for (size_t i = 0; i < packed.size(); ++i)
+            packed[i] = {PackedName(kTagNames[i].name), kTagNames[i].tag};
+        std::sort(packed.begin(), packed.end(),
+                  [](const TPacked& a, const TPacked& b) { return a.name < b.name; });
         return packed;
     }();
     if (name.size() > 8) return EqualsLower(name, "blockquote") ? TTag::Blockquote : TTag::Unknown;
@@ -199,7 +253,9 @@ bool StyleIsInline(std::string_view style) {
         const std::string_view declaration = style.substr(0, semicolon);
         style.remove_prefix(std::min(semicolon + 1, style.size()));
         const size_t colon = declaration.find(':');
-        if (colon == std::string_view::npos || !EqualsLower(trim(declaration.substr(0, colon)), "display")) continue;
+        if (colon == std::string_view::npos ||
+            !EqualsLower(trim(declaration.substr(0, colon)), "display"))
+            continue;
         std::string_view value = trim(declaration.substr(colon + 1));
         if (value.size() >= 10 && EqualsLower(value.substr(value.size() - 10), "!important"))
             value = trim(value.substr(0, value.size() - 10));
@@ -236,7 +292,7 @@ struct TElement {
     uint8_t defines;  // those it changed when it opened
     uint32_t serial;  // unique within one translation
     int32_t value[kPropCount];
-    int32_t outerSameTag;  // the open tag of the same name below, or -1
+    int32_t outerSameTag;               // the open tag of the same name below, or -1
     int32_t outerDefining[kPropCount];  // the tag below that defined the property, or -1
 };
 
@@ -266,10 +322,17 @@ TScratch& Scratch() {
 void LetGoOfLargeScratch(TScratch& scratch) { LetGoIfLarge(scratch.probe); }
 
 class TTranslator {
-public:
-    TTranslator(std::string_view in, THtmlColours& colours, std::string& out, TScratch& scratch, bool stopAtText)
-        : in_(in), n_(in.size()), out_(out), colours_(colours), elements_(scratch.elements), lists_(scratch.lists),
-          divs_(scratch.divs), stopAtText_(stopAtText) {
+  public:
+    TTranslator(std::string_view in, THtmlColours& colours, std::string& out, TScratch& scratch,
+                bool stopAtText)
+        : in_(in),
+          n_(in.size()),
+          out_(out),
+          colours_(colours),
+          elements_(scratch.elements),
+          lists_(scratch.lists),
+          divs_(scratch.divs),
+          stopAtText_(stopAtText) {
         elements_.clear();
         lists_.clear();
         divs_.clear();
@@ -309,12 +372,14 @@ public:
     // The highest entry of the colour table the RTF refers to; 0 for none.
     int32_t HighestColour() const { return highestColour_; }
 
-private:
+  private:
     // ------------------------------------------------------------- text
 
     // Bytes written as they are: everything but markup, references, white
     // space and the bytes RTF escapes.
-    static bool IsPlain(char c) { return c != '<' && c != '&' && c != '\\' && c != '{' && c != '}' && !IsSpace(c); }
+    static bool IsPlain(char c) {
+        return c != '<' && c != '&' && c != '\\' && c != '{' && c != '}' && !IsSpace(c);
+    }
 
     void PlainRun() {
         size_t end = pos_;
@@ -371,14 +436,17 @@ private:
             for (; p < n_; ++p) {
                 const int d = hex ? HexValue(in_[p]) : IsDigit(in_[p]) ? in_[p] - '0' : -1;
                 if (d < 0) break;
-                value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+                value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d),
+                                           0x110000);
             }
             if (p == digits || p >= n_ || in_[p] != ';') return Literal('&');
             const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
             cp = value == 0 || surrogate || value > 0x10FFFF ? 0xFFFD : value;
         } else {
             const size_t name = p;
-            while (p < n_ && p - name <= kLongestHtmlEntityName && (IsLetter(in_[p]) || IsDigit(in_[p]))) ++p;
+            while (p < n_ && p - name <= kLongestHtmlEntityName &&
+                   (IsLetter(in_[p]) || IsDigit(in_[p])))
+                ++p;
             if (p >= n_ || in_[p] != ';') return Literal('&');
             cp = HtmlEntityCharacter(in_.substr(name, p - name));
             if (cp == 0) return Literal('&');
@@ -396,7 +464,8 @@ private:
         const bool end = p < n_ && in_[p] == '/';
         if (end) ++p;
         // Without a ">" after it, no "<" starts a tag.
-        if (p >= n_ || !IsLetter(in_[p]) || lastGt_ == std::string_view::npos || p > lastGt_) return Literal('<');
+        if (p >= n_ || !IsLetter(in_[p]) || lastGt_ == std::string_view::npos || p > lastGt_)
+            return Literal('<');
         const size_t nameStart = p;
         while (p < n_ && !IsSpace(in_[p]) && in_[p] != '/' && in_[p] != '>') ++p;
         const TTag tag = TagOf(in_.substr(nameStart, p - nameStart));
@@ -432,8 +501,9 @@ private:
 
     size_t NextGt(size_t from) const {
         if (lastGt_ == std::string_view::npos || from > lastGt_) return std::string_view::npos;
-        return static_cast<size_t>(static_cast<const char*>(std::memchr(in_.data() + from, '>', lastGt_ + 1 - from)) -
-                                   in_.data());
+        return static_cast<size_t>(
+            static_cast<const char*>(std::memchr(in_.data() + from, '>', lastGt_ + 1 - from)) -
+            in_.data());
     }
 
     size_t FindCommentEnd(size_t from) {
@@ -459,7 +529,9 @@ private:
                     continue;
                 }
                 const size_t nameStart = p++;
-                while (p < n_ && !IsSpace(in_[p]) && in_[p] != '/' && in_[p] != '>' && in_[p] != '=') ++p;
+                while (p < n_ && !IsSpace(in_[p]) && in_[p] != '/' && in_[p] != '>' &&
+                       in_[p] != '=')
+                    ++p;
                 const std::string_view name = in_.substr(nameStart, p - nameStart);
                 size_t q = p;
                 while (q < n_ && IsSpace(in_[q])) ++q;
@@ -518,25 +590,16 @@ private:
     void StartTag(TTag tag) {
         switch (tag) {
             case TTag::B:
-            case TTag::Strong:
-                return Open(tag, {{kBold, 1}});
+            case TTag::Strong: return Open(tag, {{kBold, 1}});
             case TTag::I:
-            case TTag::Em:
-                return Open(tag, {{kItalic, 1}});
-            case TTag::U:
-                return Open(tag, {{kUnderline, 1}});
-            case TTag::Sup:
-                return Open(tag, {{kVShift, 1}});
-            case TTag::Sub:
-                return Open(tag, {{kVShift, -1}});
-            case TTag::Red:
-                return Open(tag, {{kColour, kRed}});
-            case TTag::Blu:
-                return Open(tag, {{kColour, kBlue}});
-            case TTag::Num:
-                return Open(tag, {{kColour, kDarkGreen}});
-            case TTag::Not:
-                return Open(tag, {{kColour, kRed}, {kVShift, 1}});
+            case TTag::Em: return Open(tag, {{kItalic, 1}});
+            case TTag::U: return Open(tag, {{kUnderline, 1}});
+            case TTag::Sup: return Open(tag, {{kVShift, 1}});
+            case TTag::Sub: return Open(tag, {{kVShift, -1}});
+            case TTag::Red: return Open(tag, {{kColour, kRed}});
+            case TTag::Blu: return Open(tag, {{kColour, kBlue}});
+            case TTag::Num: return Open(tag, {{kColour, kDarkGreen}});
+            case TTag::Not: return Open(tag, {{kColour, kRed}, {kVShift, 1}});
             case TTag::Font: {
                 TColor colour;
                 int32_t index = -1;
@@ -552,7 +615,9 @@ private:
             case TTag::H6: {
                 static constexpr int32_t kSizes[] = {32, 28, 24, 22, 20, 20};
                 BlockBoundary();
-                return Open(tag, {{kBold, 1}, {kSize, kSizes[static_cast<int>(tag) - static_cast<int>(TTag::H1)]}});
+                return Open(tag,
+                            {{kBold, 1},
+                             {kSize, kSizes[static_cast<int>(tag) - static_cast<int>(TTag::H1)]}});
             }
             case TTag::Div: {
                 const bool inlineDiv = hasStyle_ && StyleIsInline(style_);
@@ -566,8 +631,7 @@ private:
             }
             case TTag::P:
             case TTag::Blockquote:
-            case TTag::Hr:
-                return BlockBoundary();
+            case TTag::Hr: return BlockBoundary();
             case TTag::Ul:
             case TTag::Ol:
                 BlockBoundary();
@@ -577,10 +641,8 @@ private:
                     ++listOverflow_;
                 }
                 return;
-            case TTag::Li:
-                return ListItem();
-            case TTag::Table:
-                return StartTable();
+            case TTag::Li: return ListItem();
+            case TTag::Table: return StartTable();
             case TTag::Tr:
                 if (tableDepth_ == 1) return EndRow();
                 return BlockBoundary();
@@ -588,17 +650,14 @@ private:
             case TTag::Th:
                 if (tableDepth_ == 1) return StartCell();
                 return BlockBoundary();
-            case TTag::Br:
-                return Line();
+            case TTag::Br: return Line();
             case TTag::Script:
             case TTag::Style:
             case TTag::Head:
-            case TTag::Title:
-                return SkipContent(tag);
+            case TTag::Title: return SkipContent(tag);
             case TTag::Img:
             case TTag::Unknown:
-            case TTag::Count:
-                return;
+            case TTag::Count: return;
         }
     }
 
@@ -615,16 +674,13 @@ private:
             case TTag::Blu:
             case TTag::Num:
             case TTag::Not:
-            case TTag::Font:
-                return Close(tag);
+            case TTag::Font: return Close(tag);
             case TTag::H1:
             case TTag::H2:
             case TTag::H3:
             case TTag::H4:
             case TTag::H5:
-            case TTag::H6:
-                Close(tag);
-                return BlockBoundary();
+            case TTag::H6: Close(tag); return BlockBoundary();
             case TTag::Div: {
                 bool inlineDiv = false;
                 if (divOverflow_ > 0) {
@@ -639,8 +695,7 @@ private:
             case TTag::P:
             case TTag::Blockquote:
             case TTag::Hr:
-            case TTag::Li:
-                return BlockBoundary();
+            case TTag::Li: return BlockBoundary();
             case TTag::Ul:
             case TTag::Ol:
                 if (listOverflow_ > 0) {
@@ -649,8 +704,7 @@ private:
                     lists_.pop_back();
                 }
                 return BlockBoundary();
-            case TTag::Table:
-                return EndTable();
+            case TTag::Table: return EndTable();
             case TTag::Tr:
                 if (tableDepth_ == 1) return EndRow();
                 return BlockBoundary();
@@ -667,8 +721,7 @@ private:
             case TTag::Head:
             case TTag::Title:
             case TTag::Unknown:
-            case TTag::Count:
-                return;
+            case TTag::Count: return;
         }
     }
 
@@ -676,11 +729,12 @@ private:
     // tag, which is then read as any tag. Without an end tag only the start
     // tag goes.
     void SkipContent(TTag tag) {
-        const std::string_view name = tag == TTag::Script ? "script"
+        const std::string_view name = tag == TTag::Script  ? "script"
                                       : tag == TTag::Style ? "style"
                                       : tag == TTag::Head  ? "head"
                                                            : "title";
-        size_t& noEndFrom = noEndTagFrom_[static_cast<size_t>(tag) - static_cast<size_t>(TTag::Script)];
+        size_t& noEndFrom =
+            noEndTagFrom_[static_cast<size_t>(tag) - static_cast<size_t>(TTag::Script)];
         if (pos_ >= noEndFrom) return;
         for (size_t p = pos_; (p = in_.find("</", p)) != std::string_view::npos; p += 2) {
             const size_t after = p + 2 + name.size();
@@ -731,7 +785,8 @@ private:
         if (size == elements_.size()) return;
         for (int p = 0; p < kPropCount; ++p) {
             int32_t& top = topDefining_[p];
-            while (top >= 0 && (static_cast<size_t>(top) >= size || !elements_[static_cast<size_t>(top)].open))
+            while (top >= 0 &&
+                   (static_cast<size_t>(top) >= size || !elements_[static_cast<size_t>(top)].open))
                 top = elements_[static_cast<size_t>(top)].outerDefining[p];
         }
         elements_.resize(size);
@@ -754,7 +809,8 @@ private:
         for (size_t i = 0; i < std::size(kEswordColours); ++i)
             if (kEswordColours[i] == colour) return static_cast<int32_t>(i) + 1;
         const auto it = std::find(colours_.begin(), colours_.end(), colour);
-        if (it != colours_.end()) return kFirstExtraColour + static_cast<int32_t>(it - colours_.begin());
+        if (it != colours_.end())
+            return kFirstExtraColour + static_cast<int32_t>(it - colours_.begin());
         if (colours_.size() >= kMaxExtraColours) return -1;
         colours_.push_back(colour);
         return kFirstExtraColour + static_cast<int32_t>(colours_.size()) - 1;
@@ -766,8 +822,8 @@ private:
         size_t count = 0;
         for (int p = 0; p < kPropCount; ++p) {
             const int32_t at = Defining(p);
-            if (at >= 0 && std::find(wanted.begin(), wanted.begin() + static_cast<long>(count), at) ==
-                               wanted.begin() + static_cast<long>(count))
+            if (at >= 0 && std::find(wanted.begin(), wanted.begin() + static_cast<long>(count),
+                                     at) == wanted.begin() + static_cast<long>(count))
                 wanted[count++] = at;
         }
         std::sort(wanted.begin(), wanted.begin() + static_cast<long>(count));
@@ -918,8 +974,10 @@ private:
 
     void EndTable() {
         if (tableDepth_ == 0) return BlockBoundary();
-        if (tableDepth_ == 1) EndRow();
-        else BlockBoundary();
+        if (tableDepth_ == 1)
+            EndRow();
+        else
+            BlockBoundary();
         --tableDepth_;
     }
 
@@ -1010,7 +1068,8 @@ private:
     bool groupsStale_ = false;
 
     // Blocks, lists, tables.
-    bool paraHasContent_ = false, pendingBreak_ = false, pendingSpace_ = false, atLineStart_ = false;
+    bool paraHasContent_ = false, pendingBreak_ = false, pendingSpace_ = false,
+         atLineStart_ = false;
     bool afterTable_ = false;
     size_t listOverflow_ = 0, divOverflow_ = 0;
     size_t tableDepth_ = 0;

@@ -37,9 +37,9 @@ TRDRTFLoadResult LoadResultOf(TRDRTFStatus status) {
 
 TRDRTFHighlightConvert HighlightConvertOf(TRDRTFHighlight highlight) {
     switch (highlight) {
-    case rtfhlIgnore: return rtf_hl_Ignore;
-    case rtfhlFixedColors: return rtf_hl_FixedColors;
-    case rtfhlColorTable: break;
+        case rtfhlIgnore: return rtf_hl_Ignore;
+        case rtfhlFixedColors: return rtf_hl_FixedColors;
+        case rtfhlColorTable: break;
     }
     return rtf_hl_ColorTable;
 }
@@ -101,8 +101,8 @@ int32_t TRDRTFDocumentBuilder::ParaNoOfLast() const {
     return doc.ItemCount() > 0 ? doc.GetItem(doc.ItemCount() - 1).ParaNo : 0;
 }
 
-void TRDRTFDocumentBuilder::OnText(const TRDRTFReader& reader, std::string_view text, TRDRTFPosition position,
-                                   bool keepHidden) {
+void TRDRTFDocumentBuilder::OnText(const TRDRTFReader& reader, std::string_view text,
+                                   TRDRTFPosition position, bool keepHidden) {
     if (settings_.SkipHiddenText && reader.State().CharProps.Hidden && !keepHidden) return;
     if (position == rtf_ts_NewLine && settings_.LineBreaksAsParagraphs) position = rtf_ts_NewPara;
     const int32_t styleNo = TextStyleFor(reader);
@@ -145,8 +145,10 @@ void TRDRTFDocumentBuilder::OnText(const TRDRTFReader& reader, std::string_view 
 bool TRDRTFDocumentBuilder::AppendToLastRun(std::string_view text, const TRDTextItemInfo& item,
                                             TRDRTFPosition position) {
     // A page break starts a paragraph of its own.
-    if (position != rtf_ts_ContinuePara || pageBreakPending_ || text.empty() || !item.IsText()) return false;
-    if (lastRun_.index < 0 || lastRun_.index != target_->ItemCount() - 1 || lastRun_.styleNo != item.StyleNo)
+    if (position != rtf_ts_ContinuePara || pageBreakPending_ || text.empty() || !item.IsText())
+        return false;
+    if (lastRun_.index < 0 || lastRun_.index != target_->ItemCount() - 1 ||
+        lastRun_.styleNo != item.StyleNo)
         return false;
     if (tables_.CurrentCell()) return false;
     const TRDProtectOptions protection = style_->TextStyles.Items(item.StyleNo).Protection;
@@ -155,8 +157,9 @@ bool TRDRTFDocumentBuilder::AppendToLastRun(std::string_view text, const TRDText
     return true;
 }
 void TRDRTFDocumentBuilder::InsertRunItem(std::string_view text, TCustomRDItemInfo& item,
-                                          std::unique_ptr<TCustomRDItemInfo> owned, TRDRTFPosition position,
-                                          bool movingOut, bool numberedMarker) {
+                                          std::unique_ptr<TCustomRDItemInfo> owned,
+                                          TRDRTFPosition position, bool movingOut,
+                                          bool numberedMarker) {
     lastRun_ = LastRun{};
     if (position == rtf_ts_ContinuePara) {
         item.SetFlag(rdifJoinsPrevious);
@@ -167,7 +170,8 @@ void TRDRTFDocumentBuilder::InsertRunItem(std::string_view text, TCustomRDItemIn
             item.SetFlag(rdifLineBreak);
         }
     }
-    if (position == rtf_ts_NewPara && item.StyleNo != rdkListMarker && !item.OccupiesWholeLine() && !movingOut) {
+    if (position == rtf_ts_NewPara && item.StyleNo != rdkListMarker && !item.OccupiesWholeLine() &&
+        !movingOut) {
         if (InsertParagraphMarker(item.ParaNo)) item.SetFlag(rdifJoinsPrevious);
     }
     if (pageBreakPending_) {
@@ -184,8 +188,10 @@ void TRDRTFDocumentBuilder::InsertRunItem(std::string_view text, TCustomRDItemIn
         item.ClearFlag(rdifJoinsPrevious);
         item.ClearFlag(rdifLineBreak);
     }
-    TRDMarkerItemInfo* marker = item.StyleNo == rdkListMarker ? static_cast<TRDMarkerItemInfo*>(&item) : nullptr;
-    TRDTableItemInfo* table = item.StyleNo == rdkTable ? static_cast<TRDTableItemInfo*>(&item) : nullptr;
+    TRDMarkerItemInfo* marker =
+        item.StyleNo == rdkListMarker ? static_cast<TRDMarkerItemInfo*>(&item) : nullptr;
+    TRDTableItemInfo* table =
+        item.StyleNo == rdkTable ? static_cast<TRDTableItemInfo*>(&item) : nullptr;
     if (owned) {
         doc.InsertItem(index, text, std::move(owned));
     } else {
@@ -226,7 +232,8 @@ void TRDRTFDocumentBuilder::InsertTable(std::unique_ptr<TRDTableItemInfo> table)
     InsertRunItem({}, item, std::move(table), rtf_ts_NewPara, false, false);
 }
 
-void TRDRTFDocumentBuilder::MoveOutItem(std::string_view text, std::unique_ptr<TCustomRDItemInfo> item) {
+void TRDRTFDocumentBuilder::MoveOutItem(std::string_view text,
+                                        std::unique_ptr<TCustomRDItemInfo> item) {
     item->ClearFlag(rdifJoinsPrevious);
     item->ClearFlag(rdifLineBreak);
     TCustomRDItemInfo& ref = *item;

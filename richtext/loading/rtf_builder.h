@@ -47,7 +47,7 @@ enum class TRDRTFLoadResult : uint8_t {
 };
 
 class TRDRTFReaderProperties {
-public:
+  public:
     TRDRTFReaderProperties();
     ~TRDRTFReaderProperties();
     TRDRTFReaderProperties(const TRDRTFReaderProperties&) = delete;
@@ -88,8 +88,9 @@ public:
     // TRDRTFReader::Consumed).
     size_t ReadLength() const;
 
-private:
-    friend TRDRTFLoadResult LoadRtfStatus(TCustomRDData&, TRDRTFReaderProperties*, std::string_view);
+  private:
+    friend TRDRTFLoadResult LoadRtfStatus(TCustomRDData&, TRDRTFReaderProperties*,
+                                          std::string_view);
     TRDRTFDocumentBuilder& Builder();
 
     int32_t textStyleNo_ = 0;

@@ -17,19 +17,19 @@
 
 #include "richtext/document/document.h"
 #include "richtext/document/items.h"
-#include "richtext/loading/rtf_builder.h"
-#include "richtext/rtf/rtf_reader.h"
-#include "richtext/loading/rtf_table_builder.h"
 #include "richtext/document/style_sheet.h"
 #include "richtext/document/table.h"
+#include "richtext/loading/rtf_builder.h"
+#include "richtext/loading/rtf_table_builder.h"
+#include "richtext/rtf/rtf_reader.h"
 
 namespace tovra {
 
 namespace rtf_builder_detail {
 
 inline int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 inline TFontStyles FontStylesOf(uint8_t rtfStyle) {
@@ -54,7 +54,7 @@ struct WantedLevel {
 // before gives the style found for it then. Runs mostly alternate between a
 // handful of formats, and the search compares names.
 class RecentTextStyles {
-public:
+  public:
     static constexpr int kFields = 9;
     using Fields = std::array<int64_t, kFields>;
 
@@ -75,7 +75,7 @@ public:
         e.index = index;
     }
 
-private:
+  private:
     static constexpr int kSize = 4;
     struct Entry {
         std::string name;
@@ -90,7 +90,7 @@ private:
 // Styles searched one by one while there are few of them, through a hash
 // index once there are many.
 class StyleIndex {
-public:
+  public:
     static constexpr int kLinearLimit = 48;
     void Reset() {
         built_ = false;
@@ -104,7 +104,7 @@ public:
         return it == buckets_.end() ? nullptr : &it->second;
     }
 
-private:
+  private:
     bool built_ = false;
     std::unordered_map<uint64_t, std::vector<int32_t>> buckets_;
 };
@@ -112,7 +112,7 @@ private:
 }  // namespace rtf_builder_detail
 
 class TRDRTFDocumentBuilder final : public TRDRTFTableHost {
-public:
+  public:
     explicit TRDRTFDocumentBuilder(const TRDRTFReaderProperties& settings);
 
     TRDRTFLoadResult Fill(std::string_view rtf, TCustomRDData& target);
@@ -120,14 +120,16 @@ public:
     // Merges the adjacent text items of `doc` from index `from` on.
     void MergeTextItems(TCustomRDData& doc, int from);
 
-    void AddEmptyCellRun(const TRDRTFReader& reader) override { OnText(reader, {}, rtf_ts_NewPara, true); }
+    void AddEmptyCellRun(const TRDRTFReader& reader) override {
+        OnText(reader, {}, rtf_ts_NewPara, true);
+    }
     void InsertTable(std::unique_ptr<TRDTableItemInfo> table) override;
     void MoveOutItem(std::string_view text, std::unique_ptr<TCustomRDItemInfo> item) override;
     int32_t DefaultParaNo(uint8_t alignment) override;
     TCustomRDData& Target() override { return *target_; }
     const TRDTwipScale& Scale() const override { return scale_; }
 
-private:
+  private:
     using ParaBorder = rtf_builder_detail::ParaBorder;
     using ParaKey = rtf_builder_detail::ParaKey;
     using RecentTextStyles = rtf_builder_detail::RecentTextStyles;
@@ -139,7 +141,8 @@ private:
     int MarkMerges(const TCustomRDData& doc, int from, int64_t& shiftCost);
     void JoinInPlace(TCustomRDData& doc, int first);
     void JoinByRebuilding(TCustomRDData& doc, int first);
-    void OnText(const TRDRTFReader& reader, std::string_view text, TRDRTFPosition position, bool keepHidden);
+    void OnText(const TRDRTFReader& reader, std::string_view text, TRDRTFPosition position,
+                bool keepHidden);
     void MarkerUpdate(const TRDRTFReader& reader);
     void OnTable(const TRDRTFReader& reader, TRDRTFTableEventKind kind);
 
@@ -149,26 +152,31 @@ private:
     int32_t ParaStyleFor(const TRDRTFReader& reader);
     int32_t FindTextStyle(const TextKey& key);
     void IndexTextStyle(int32_t index);
-    int32_t FindParaStyle(const ParaKey& key, uint8_t multiple, int64_t percent, const ParaBorder& border);
+    int32_t FindParaStyle(const ParaKey& key, uint8_t multiple, int64_t percent,
+                          const ParaBorder& border);
     void IndexParaStyle(int32_t index);
     TCustomRDData& Current() const;
     int32_t ParaNoOfLast() const;
 
     // Inserts `item` (owned by `owned` unless it is a text item copied from
     // `item`) at the end of the current document under the paragraph rules.
-    void InsertRunItem(std::string_view text, TCustomRDItemInfo& item, std::unique_ptr<TCustomRDItemInfo> owned,
-                       TRDRTFPosition position, bool movingOut, bool numberedMarker);
+    void InsertRunItem(std::string_view text, TCustomRDItemInfo& item,
+                       std::unique_ptr<TCustomRDItemInfo> owned, TRDRTFPosition position,
+                       bool movingOut, bool numberedMarker);
     // Appends a text run to the target's last item when the final merge
     // would join the two; true when it did.
-    bool AppendToLastRun(std::string_view text, const TRDTextItemInfo& item, TRDRTFPosition position);
+    bool AppendToLastRun(std::string_view text, const TRDTextItemInfo& item,
+                         TRDRTFPosition position);
     // The list marker of a paragraph that starts; true when one was inserted.
     bool InsertParagraphMarker(int32_t paraNo);
     int32_t ListStyleForMarker(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker);
-    void WantedMarkerLevel(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker, TRDListLevel& w,
-                           std::string& altFormat) const;
+    void WantedMarkerLevel(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker,
+                           TRDListLevel& w, std::string& altFormat) const;
     void BuildListMap(const TRDRTFReader& reader);
-    void WantedLevelOf(const TRDRTFReader& reader, const TRDRTFListLevel97& source, WantedLevel& out) const;
-    bool LevelMatches(const TRDListLevel& existing, const WantedLevel& wanted, const TRDRTFListLevel97& source) const;
+    void WantedLevelOf(const TRDRTFReader& reader, const TRDRTFListLevel97& source,
+                       WantedLevel& out) const;
+    bool LevelMatches(const TRDListLevel& existing, const WantedLevel& wanted,
+                      const TRDRTFListLevel97& source) const;
     void RegisterTableMarkers(TRDTableItemInfo& table);
     void Renumber(TRDMarkerItemInfo& marker);
 

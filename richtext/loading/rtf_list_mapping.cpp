@@ -20,20 +20,20 @@ namespace {
 // The list type of an RTF list level or numbering marker.
 TRDListType ListTypeOf(uint8_t rtfType) {
     switch (rtfType) {
-    case 1: return rdlstLowerAlpha;
-    case 2: return rdlstUpperAlpha;
-    case 3: return rdlstLowerRoman;
-    case 4: return rdlstUpperRoman;
-    case 5: return rdlstBullet;
-    default: return rdlstDecimal;
+        case 1: return rdlstLowerAlpha;
+        case 2: return rdlstUpperAlpha;
+        case 3: return rdlstLowerRoman;
+        case 4: return rdlstUpperRoman;
+        case 5: return rdlstBullet;
+        default: return rdlstDecimal;
     }
 }
 
 TRDMarkerAlignment MarkerAlignmentOf(uint8_t rtfAlignment) {
     switch (rtfAlignment) {
-    case 1: return rdmaRight;
-    case 2: return rdmaCenter;
-    default: return rdmaLeft;
+        case 1: return rdmaRight;
+        case 2: return rdmaCenter;
+        default: return rdmaLeft;
     }
 }
 
@@ -60,7 +60,8 @@ std::string FormatOfLevelText(std::string_view levelText, bool zeroAsIndex) {
 }
 
 bool SameMarkerFont(const TRDMarkerFont& a, const TRDMarkerFont& b) {
-    return a.Style == b.Style && a.Color == b.Color && a.Size == b.Size && EqualsIgnoringAnsiCase(a.Name, b.Name);
+    return a.Style == b.Style && a.Color == b.Color && a.Size == b.Size &&
+           EqualsIgnoringAnsiCase(a.Name, b.Name);
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ bool TRDRTFDocumentBuilder::InsertParagraphMarker(int32_t paraNo) {
         return true;
     }
     const TRDRTFListOverrideTable97& overrides = reader_.ListOverrides();
-    if (pp.ListOverrideIndex < 0 || static_cast<size_t>(pp.ListOverrideIndex) >= overrides.size()) return false;
+    if (pp.ListOverrideIndex < 0 || static_cast<size_t>(pp.ListOverrideIndex) >= overrides.size())
+        return false;
     if (!listMapBuilt_) BuildListMap(reader_);
     const TRDRTFListOverride97& ov = overrides[static_cast<size_t>(pp.ListOverrideIndex)];
     const int32_t level = pp.ListLevel;
@@ -104,8 +106,8 @@ bool TRDRTFDocumentBuilder::InsertParagraphMarker(int32_t paraNo) {
     return true;
 }
 
-void TRDRTFDocumentBuilder::WantedLevelOf(const TRDRTFReader& reader, const TRDRTFListLevel97& source,
-                                          WantedLevel& out) const {
+void TRDRTFDocumentBuilder::WantedLevelOf(const TRDRTFReader& reader,
+                                          const TRDRTFListLevel97& source, WantedLevel& out) const {
     TRDListLevel& v = out.level;
     v = TRDListLevel();
     v.ListType = ListTypeOf(source.ListType);
@@ -120,9 +122,10 @@ void TRDRTFDocumentBuilder::WantedLevelOf(const TRDRTFReader& reader, const TRDR
     v.Font.Color = source.Color;
     v.Font.Size = source.FontSize;
     const TRDRTFFontList& fonts = reader.Fonts();
-    const TRDRTFFont* font = source.FontIndex >= 0 && static_cast<size_t>(source.FontIndex) < fonts.size()
-                                 ? &fonts[static_cast<size_t>(source.FontIndex)]
-                                 : nullptr;
+    const TRDRTFFont* font =
+        source.FontIndex >= 0 && static_cast<size_t>(source.FontIndex) < fonts.size()
+            ? &fonts[static_cast<size_t>(source.FontIndex)]
+            : nullptr;
     if (font) {
         v.Font.Name = font->Name;
         v.Font.Charset = font->Charset;
@@ -131,8 +134,10 @@ void TRDRTFDocumentBuilder::WantedLevelOf(const TRDRTFReader& reader, const TRDR
     out.altFormat = FormatOfLevelText(source.LevelText, true);
     if (v.ListType == rdlstBullet && source.LevelTextW.size() == 2) {
         const char16_t ch = source.LevelTextW[1];
-        const bool symbol = font && EqualsIgnoringAnsiCase(font->Name, "Symbol") && ch >= 0xF0A1 && ch <= 0xF0FE;
-        const bool wingdings = font && EqualsIgnoringAnsiCase(font->Name, "Wingdings") && ch >= 0xF021 && ch <= 0xF0FF;
+        const bool symbol =
+            font && EqualsIgnoringAnsiCase(font->Name, "Symbol") && ch >= 0xF0A1 && ch <= 0xF0FE;
+        const bool wingdings =
+            font && EqualsIgnoringAnsiCase(font->Name, "Wingdings") && ch >= 0xF021 && ch <= 0xF0FF;
         if (symbol || wingdings) {
             // A symbol-font bullet is the font's own 8-bit character.
             v.FormatString.assign(1, static_cast<char>(ch - 0xF000));
@@ -147,10 +152,12 @@ void TRDRTFDocumentBuilder::WantedLevelOf(const TRDRTFReader& reader, const TRDR
 bool TRDRTFDocumentBuilder::LevelMatches(const TRDListLevel& e, const WantedLevel& wanted,
                                          const TRDRTFListLevel97& source) const {
     const TRDListLevel& v = wanted.level;
-    return e.ListType == v.ListType && e.StartFrom == v.StartFrom && e.MarkerAlignment == v.MarkerAlignment &&
-           e.LeftIndent == v.LeftIndent && e.MarkerIndent == v.MarkerIndent && e.FirstIndent == v.FirstIndent &&
+    return e.ListType == v.ListType && e.StartFrom == v.StartFrom &&
+           e.MarkerAlignment == v.MarkerAlignment && e.LeftIndent == v.LeftIndent &&
+           e.MarkerIndent == v.MarkerIndent && e.FirstIndent == v.FirstIndent &&
            e.Options.Has(rdloLevelReset) == !source.NoRestart &&
-           e.Options.Has(rdloLegalStyleNumbering) == source.Legal && SameMarkerFont(e.Font, v.Font) &&
+           e.Options.Has(rdloLegalStyleNumbering) == source.Legal &&
+           SameMarkerFont(e.Font, v.Font) &&
            (e.FormatString == v.FormatString || e.FormatString == wanted.altFormat) &&
            (v.ListType != rdlstUnicodeBullet || e.FormatStringW == v.FormatStringW);
 }
@@ -164,7 +171,8 @@ void TRDRTFDocumentBuilder::BuildListMap(const TRDRTFReader& reader) {
     for (size_t l = 0; l < lists.size(); ++l) {
         const TRDRTFList97& list = lists[l];
         if (wanted_.size() < list.Levels.size()) wanted_.resize(list.Levels.size());
-        for (size_t k = 0; k < list.Levels.size(); ++k) WantedLevelOf(reader, list.Levels[k], wanted_[k]);
+        for (size_t k = 0; k < list.Levels.size(); ++k)
+            WantedLevelOf(reader, list.Levels[k], wanted_[k]);
         int32_t found = -1;
         for (int i = 0; i < styles.Count() && found < 0; ++i) {
             if (listStyleUsed_[static_cast<size_t>(i)]) continue;
@@ -172,7 +180,8 @@ void TRDRTFDocumentBuilder::BuildListMap(const TRDRTFReader& reader) {
             if (static_cast<size_t>(s.Levels.Count()) < list.Levels.size()) continue;
             bool match = true;
             for (size_t k = 0; k < list.Levels.size() && match; ++k) {
-                match = LevelMatches(s.Levels.Items(static_cast<int>(k)), wanted_[k], list.Levels[k]);
+                match =
+                    LevelMatches(s.Levels.Items(static_cast<int>(k)), wanted_[k], list.Levels[k]);
             }
             if (match) found = i;
         }
@@ -187,7 +196,8 @@ void TRDRTFDocumentBuilder::BuildListMap(const TRDRTFReader& reader) {
     }
 }
 
-int32_t TRDRTFDocumentBuilder::ListStyleForMarker(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker) {
+int32_t TRDRTFDocumentBuilder::ListStyleForMarker(const TRDRTFReader& reader,
+                                                  const TRDRTFMarkerProperties& marker) {
     const int32_t level = marker.Level;
     if (level < 1 || level > 11) return -1;
     const TRDRTFFontList& fonts = reader.Fonts();
@@ -205,8 +215,9 @@ int32_t TRDRTFDocumentBuilder::ListStyleForMarker(const TRDRTFReader& reader, co
         const TRDListInfo& s = styles.Items(i);
         if (s.Levels.Count() < 1) continue;
         const TRDListLevel& e = s.Levels.Items(0);
-        if (e.ListType == w.ListType && e.MarkerAlignment == w.MarkerAlignment && e.LeftIndent == w.LeftIndent &&
-            e.MarkerIndent == w.MarkerIndent && e.FirstIndent == w.FirstIndent && SameMarkerFont(e.Font, w.Font) &&
+        if (e.ListType == w.ListType && e.MarkerAlignment == w.MarkerAlignment &&
+            e.LeftIndent == w.LeftIndent && e.MarkerIndent == w.MarkerIndent &&
+            e.FirstIndent == w.FirstIndent && SameMarkerFont(e.Font, w.Font) &&
             (e.FormatString == w.FormatString || e.FormatString == altFormat)) {
             result = i;
         }
@@ -222,8 +233,9 @@ int32_t TRDRTFDocumentBuilder::ListStyleForMarker(const TRDRTFReader& reader, co
 
 // The list level an old-style marker asks for, in the paragraph it numbers,
 // with the second accepted form of its format string.
-void TRDRTFDocumentBuilder::WantedMarkerLevel(const TRDRTFReader& reader, const TRDRTFMarkerProperties& marker,
-                                              TRDListLevel& w, std::string& altFormat) const {
+void TRDRTFDocumentBuilder::WantedMarkerLevel(const TRDRTFReader& reader,
+                                              const TRDRTFMarkerProperties& marker, TRDListLevel& w,
+                                              std::string& altFormat) const {
     const TRDRTFParaProperties& pp = reader.State().ParaProps;
     if (marker.Level == 11) {
         w.ListType = rdlstBullet;
@@ -241,8 +253,9 @@ void TRDRTFDocumentBuilder::WantedMarkerLevel(const TRDRTFReader& reader, const 
     const int64_t indent = scale_(marker.Indent);
     const int64_t space = scale_(marker.Space);
     int64_t markerIndent = left + paraFirst;
-    const int64_t firstIndent =
-        marker.Hanging ? std::max(space, paraFirst + indent) : std::max<int64_t>(0, std::max(indent, space) + paraFirst);
+    const int64_t firstIndent = marker.Hanging
+                                    ? std::max(space, paraFirst + indent)
+                                    : std::max<int64_t>(0, std::max(indent, space) + paraFirst);
     if (w.MarkerAlignment == rdmaRight) {
         markerIndent = firstIndent + left;
     } else if (w.MarkerAlignment == rdmaCenter) {

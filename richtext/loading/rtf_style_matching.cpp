@@ -37,12 +37,12 @@ struct ParaBorder {
 
     int64_t TotalWidth() const {
         switch (kind) {
-        case rdbSingle: return width;
-        case rdbDouble: return 2 * int64_t{width} + inner;
-        case rdbTriple: return 3 * int64_t{width} + 2 * int64_t{inner};
-        case rdbThickInside:
-        case rdbThickOutside: return 3 * int64_t{width} + inner;
-        case rdbNone: break;
+            case rdbSingle: return width;
+            case rdbDouble: return 2 * int64_t{width} + inner;
+            case rdbTriple: return 3 * int64_t{width} + 2 * int64_t{inner};
+            case rdbThickInside:
+            case rdbThickOutside: return 3 * int64_t{width} + inner;
+            case rdbNone: break;
         }
         return 0;
     }
@@ -62,47 +62,45 @@ void MeasureBorder(ParaBorder& b, uint8_t style, int32_t sideWidth, bool farSide
     const TRDBorderStyle thinThick = farSide ? rdbThickInside : rdbThickOutside;
     const TRDBorderStyle thickThin = farSide ? rdbThickOutside : rdbThickInside;
     switch (style) {
-    case 2:  // thick
-        b.kind = rdbSingle, b.width = roundW(2, 1), b.inner = 0;
-        break;
-    case 4:   // double
-    case 22:  // wavy double
-        b.kind = rdbDouble, b.width = roundW(1, 1), b.inner = 2 * b.width - 1;
-        break;
-    case 7:  // hairline
-        b.kind = rdbSingle, b.width = 1, b.inner = 0;
-        break;
-    case 11:  // triple
-        b.kind = rdbTriple, b.width = roundW(1, 1), b.inner = 2 * b.width - 1;
-        break;
-    case 12:  // thin-thick small
-        b.kind = thinThick, b.width = roundW(1, 2), b.inner = b.width + (b.width + 1) / 2;
-        break;
-    case 15:  // thin-thick medium
-        b.kind = thinThick, b.width = roundW(1, 2), b.inner = 2 * b.width + (b.width + 1) / 2;
-        break;
-    case 18:  // thin-thick large
-        b.kind = thinThick, b.width = 1, b.inner = roundW(1, 1) + 1;
-        break;
-    case 13:  // thick-thin small: measured like the medium one
-    case 16:  // thick-thin medium
-        b.kind = thickThin, b.width = roundW(1, 2), b.inner = 2 * b.width + (b.width + 1) / 2;
-        break;
-    case 19:  // thick-thin large
-        b.kind = thickThin, b.width = 1, b.inner = roundW(1, 1) + 1;
-        break;
-    case 14:  // thin-thick-thin small
-        b.kind = rdbTriple, b.width = roundW(1, 3), b.inner = 2 * b.width - 1;
-        break;
-    case 17:  // thin-thick-thin medium
-        b.kind = rdbTriple, b.width = roundW(1, 2), b.inner = 3 * b.width - 1;
-        break;
-    case 20:  // thin-thick-thin large
-        b.kind = rdbTriple, b.width = 1, b.inner = roundW(1, 1);
-        break;
-    default:
-        b.kind = rdbSingle, b.width = roundW(1, 1), b.inner = 0;
-        break;
+        case 2:  // thick
+            b.kind = rdbSingle, b.width = roundW(2, 1), b.inner = 0;
+            break;
+        case 4:   // double
+        case 22:  // wavy double
+            b.kind = rdbDouble, b.width = roundW(1, 1), b.inner = 2 * b.width - 1;
+            break;
+        case 7:  // hairline
+            b.kind = rdbSingle, b.width = 1, b.inner = 0;
+            break;
+        case 11:  // triple
+            b.kind = rdbTriple, b.width = roundW(1, 1), b.inner = 2 * b.width - 1;
+            break;
+        case 12:  // thin-thick small
+            b.kind = thinThick, b.width = roundW(1, 2), b.inner = b.width + (b.width + 1) / 2;
+            break;
+        case 15:  // thin-thick medium
+            b.kind = thinThick, b.width = roundW(1, 2), b.inner = 2 * b.width + (b.width + 1) / 2;
+            break;
+        case 18:  // thin-thick large
+            b.kind = thinThick, b.width = 1, b.inner = roundW(1, 1) + 1;
+            break;
+        case 13:  // thick-thin small: measured like the medium one
+        case 16:  // thick-thin medium
+            b.kind = thickThin, b.width = roundW(1, 2), b.inner = 2 * b.width + (b.width + 1) / 2;
+            break;
+        case 19:  // thick-thin large
+            b.kind = thickThin, b.width = 1, b.inner = roundW(1, 1) + 1;
+            break;
+        case 14:  // thin-thick-thin small
+            b.kind = rdbTriple, b.width = roundW(1, 3), b.inner = 2 * b.width - 1;
+            break;
+        case 17:  // thin-thick-thin medium
+            b.kind = rdbTriple, b.width = roundW(1, 2), b.inner = 3 * b.width - 1;
+            break;
+        case 20:  // thin-thick-thin large
+            b.kind = rdbTriple, b.width = 1, b.inner = roundW(1, 1);
+            break;
+        default: b.kind = rdbSingle, b.width = roundW(1, 1), b.inner = 0; break;
     }
 }
 
@@ -135,11 +133,11 @@ bool LineSpacingCompatible(const TParaInfo& style, uint8_t multiple, int64_t per
 bool BorderCompatible(const TParaInfo& style, const ParaBorder& b) {
     if (b.kind == rdbNone) return style.Border.Style == rdbNone;
     const TRDBorder& s = style.Border;
-    return s.Style == b.kind && s.Width == b.width && s.InternalWidth == b.inner && s.Color == b.color &&
-           s.VisibleBorders.Left == b.visible.Left && s.VisibleBorders.Top == b.visible.Top &&
-           s.VisibleBorders.Right == b.visible.Right && s.VisibleBorders.Bottom == b.visible.Bottom;
+    return s.Style == b.kind && s.Width == b.width && s.InternalWidth == b.inner &&
+           s.Color == b.color && s.VisibleBorders.Left == b.visible.Left &&
+           s.VisibleBorders.Top == b.visible.Top && s.VisibleBorders.Right == b.visible.Right &&
+           s.VisibleBorders.Bottom == b.visible.Bottom;
 }
-
 
 // Hashing of the compared properties of styles, so that the search for an
 // equal style stays fast when hostile input adds thousands of styles.
@@ -178,16 +176,18 @@ struct TextKey {
 
     uint64_t Hash(bool anyJump) const {
         uint64_t h = HashLowerName(name);
-        for (uint64_t v : {uint64_t(uint32_t(size)), uint64_t(color), uint64_t(backColor), uint64_t(style.Bits()),
-                           uint64_t(uint32_t(charScale)), uint64_t(uint32_t(spacing)), uint64_t(vshift + 1),
-                           uint64_t(anyJump ? 0 : jump)}) {
+        for (uint64_t v :
+             {uint64_t(uint32_t(size)), uint64_t(color), uint64_t(backColor),
+              uint64_t(style.Bits()), uint64_t(uint32_t(charScale)), uint64_t(uint32_t(spacing)),
+              uint64_t(vshift + 1), uint64_t(anyJump ? 0 : jump)}) {
             h = Mix(h, v);
         }
         return h;
     }
     // Every property but the name, exactly, for RecentTextStyles.
     RecentTextStyles::Fields Fields() const {
-        return {size, int64_t{color}, int64_t{backColor}, style.Bits(), charScale, spacing, vshift, jump, charset};
+        return {size, int64_t{color}, int64_t{backColor}, style.Bits(), charScale, spacing, vshift,
+                jump, charset};
     }
     static TextKey Of(const TFontInfo& s) {
         TextKey k;
@@ -222,15 +222,15 @@ struct ParaKey {
     uint64_t Hash() const {
         uint64_t h = 0;
         for (uint64_t v : {uint64_t(alignment), uint64_t(uint32_t(left)), uint64_t(uint32_t(right)),
-                           uint64_t(uint32_t(first)), uint64_t(uint32_t(before)), uint64_t(uint32_t(after)),
-                           uint64_t(shading), uint64_t(border)}) {
+                           uint64_t(uint32_t(first)), uint64_t(uint32_t(before)),
+                           uint64_t(uint32_t(after)), uint64_t(shading), uint64_t(border)}) {
             h = Mix(h, v);
         }
         return h;
     }
     static ParaKey Of(const TParaInfo& s) {
-        return ParaKey{s.Alignment, s.LeftIndent, s.RightIndent, s.FirstIndent, s.SpaceBefore,
-                       s.SpaceAfter, s.Background.Color, s.Border.Style};
+        return ParaKey{s.Alignment,   s.LeftIndent, s.RightIndent,      s.FirstIndent,
+                       s.SpaceBefore, s.SpaceAfter, s.Background.Color, s.Border.Style};
     }
     bool MatchedBy(const TParaInfo& s) const {
         return s.Alignment == alignment && s.LeftIndent == left && s.RightIndent == right &&
@@ -377,7 +377,8 @@ int32_t TRDRTFDocumentBuilder::FindParaStyle(const ParaKey& key, uint8_t multipl
                                              const ParaBorder& border) {
     const TParaInfos& styles = style_->ParaStyles;
     auto matches = [&](const TParaInfo& s) {
-        return key.MatchedBy(s) && LineSpacingCompatible(s, multiple, percent) && BorderCompatible(s, border);
+        return key.MatchedBy(s) && LineSpacingCompatible(s, multiple, percent) &&
+               BorderCompatible(s, border);
     };
     if (!paraIndex_.Built() && styles.Count() > StyleIndex::kLinearLimit) {
         paraIndex_.MarkBuilt();
@@ -398,7 +399,8 @@ int32_t TRDRTFDocumentBuilder::FindParaStyle(const ParaKey& key, uint8_t multipl
 }
 
 void TRDRTFDocumentBuilder::IndexParaStyle(int32_t index) {
-    if (paraIndex_.Built()) paraIndex_.Add(ParaKey::Of(style_->ParaStyles.Items(index)).Hash(), index);
+    if (paraIndex_.Built())
+        paraIndex_.Add(ParaKey::Of(style_->ParaStyles.Items(index)).Hash(), index);
 }
 
 int32_t TRDRTFDocumentBuilder::DefaultParaNo(uint8_t alignment) {
@@ -414,7 +416,8 @@ int32_t TRDRTFDocumentBuilder::DefaultParaNo(uint8_t alignment) {
     }
     const TParaInfo& first = styles.Items(0);
     int32_t result = 0;
-    if (first.LeftIndent != 0 || first.RightIndent != 0 || first.FirstIndent != 0 || first.Alignment != wanted) {
+    if (first.LeftIndent != 0 || first.RightIndent != 0 || first.FirstIndent != 0 ||
+        first.Alignment != wanted) {
         TParaInfo copy = first;
         copy.LeftIndent = 0;
         copy.RightIndent = 0;

@@ -16,8 +16,8 @@ int32_t RoundRatio(int64_t num, int64_t den) {
     }
     const __int128 twice = static_cast<__int128>(r) * 2;
     if (twice > den || (twice == den && (q & 1) != 0)) ++q;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(q, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(q, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 int32_t TRDTwipScale::Ratio(int64_t num, int64_t den) const {
@@ -72,7 +72,8 @@ struct TRDRTFTableBuilder::TTableInfo {
         LastAlignment = 0;
         UsedEnd = -1;
         VSpacingSum = HSpacingSum = TopSpacing = BottomSpacing = 0;
-        PaddingSum = PaddingCount = RowBorderSum = RowBorderCount = CellBorderSum = CellBorderCount = 0;
+        PaddingSum = PaddingCount = RowBorderSum = RowBorderCount = CellBorderSum =
+            CellBorderCount = 0;
         Overflow.clear();
     }
 };
@@ -107,10 +108,10 @@ void TRDRTFTableBuilder::NoteContentAdded() {
 
 void TRDRTFTableBuilder::HandleEvent(const TRDRTFReader& reader, TRDRTFTableEventKind kind) {
     switch (kind) {
-    case rdf_tbl_TableStart: TableStart(); break;
-    case rdf_tbl_CellEnd: CellEnd(reader); break;
-    case rdf_tbl_RowEnd: RowEnd(reader); break;
-    case rdf_tbl_TableEnd: TableEnd(reader); break;
+        case rdf_tbl_TableStart: TableStart(); break;
+        case rdf_tbl_CellEnd: CellEnd(reader); break;
+        case rdf_tbl_RowEnd: RowEnd(reader); break;
+        case rdf_tbl_TableEnd: TableEnd(reader); break;
     }
 }
 
@@ -218,13 +219,15 @@ void TRDRTFTableBuilder::MoveToOverflow(TCustomRDData& from, TTableInfo& info) {
 int TRDRTFTableBuilder::LocateBoundary(TTableInfo& info, int32_t twips, int currentRow) {
     std::vector<int32_t>& b = info.Boundaries;
     const int64_t x = twips;
-    auto it = std::lower_bound(b.begin(), b.end(), x - 1, [](int32_t v, int64_t key) { return v < key; });
+    auto it =
+        std::lower_bound(b.begin(), b.end(), x - 1, [](int32_t v, int64_t key) { return v < key; });
     if (it != b.end() && *it <= x + 1) return static_cast<int>(it - b.begin());
     const int p = static_cast<int>(it - b.begin());
     const int s = static_cast<int>(b.size());
     TRDTableItemInfo& t = *info.Table;
     if (s > kMaxTableColumns ||
-        (s > 0 && static_cast<int64_t>(std::max(t.RowCount(), 1)) * (t.ColCount() + 1) > kMaxTableCells)) {
+        (s > 0 &&
+         static_cast<int64_t>(std::max(t.RowCount(), 1)) * (t.ColCount() + 1) > kMaxTableCells)) {
         // No room for another column: the nearest boundary stands in.
         if (p == s) return s - 1;
         if (p == 0) return 0;
@@ -249,7 +252,8 @@ int TRDRTFTableBuilder::LocateBoundary(TTableInfo& info, int32_t twips, int curr
     return p;
 }
 
-void TRDRTFTableBuilder::AddRowSums(TTableInfo& info, const TRDRTFRowProperties& row, bool firstRow) {
+void TRDRTFTableBuilder::AddRowSums(TTableInfo& info, const TRDRTFRowProperties& row,
+                                    bool firstRow) {
     enum { L = 0, T = 1, R = 2, B = 3 };
     if (row.UseSpacing[T]) {
         if (firstRow) {
@@ -303,7 +307,8 @@ void TRDRTFTableBuilder::PlaceRow(TTableInfo& info, const TRDRTFRowProperties& r
     for (size_t k = 0; k < rowCells_.size(); ++k) {
         const RowCell& rc = rowCells_[k];
         TRDTableCellData* cell = rc.remaining ? t.Cell(cur, rc.start) : nullptr;
-        if (cell) SetCellProperties(info, *cell, row.Cells[k], rc.leftTwips, rc.rightTwips, row.Height);
+        if (cell)
+            SetCellProperties(info, *cell, row.Cells[k], rc.leftTwips, rc.rightTwips, row.Height);
     }
 }
 
@@ -337,7 +342,8 @@ void TRDRTFTableBuilder::TakeRowWidthAndBorders(TTableInfo& info, const TRDRTFRo
 // runs from the previous cell's right boundary (or the row's left edge) to
 // its own; a right boundary left of that start gives a cell without
 // columns, so that cells never overlap.
-void TRDRTFTableBuilder::PlaceRowColumns(TTableInfo& info, const TRDRTFRowProperties& row, int cur) {
+void TRDRTFTableBuilder::PlaceRowColumns(TTableInfo& info, const TRDRTFRowProperties& row,
+                                         int cur) {
     TRDTableItemInfo& t = *info.Table;
     rowCells_.clear();
     const int leftIndex = LocateBoundary(info, row.Left, cur);
@@ -382,16 +388,20 @@ void TRDRTFTableBuilder::FillRowCells(TTableInfo& info, int cur) {
         if (rc.end <= rc.start) continue;
         TRDTableCellData* dest = t.Cell(cur, rc.start);
         dest->Clear();
-        if (static_cast<int>(k) < templateCells) MoveItems(*tpl.Cell(0, static_cast<int>(k)), *dest, false);
+        if (static_cast<int>(k) < templateCells)
+            MoveItems(*tpl.Cell(0, static_cast<int>(k)), *dest, false);
         rc.remaining = true;
         rc.owner = rc.start;
     }
     for (int k = 0; k < templateCells; ++k) {
-        if (static_cast<size_t>(k) < rowCells_.size() && rowCells_[static_cast<size_t>(k)].remaining) continue;
+        if (static_cast<size_t>(k) < rowCells_.size() &&
+            rowCells_[static_cast<size_t>(k)].remaining)
+            continue;
         TRDTableCellData* source = tpl.Cell(0, k);
         if (!source || !source->HasContent()) continue;
         int target = -1;
-        for (int j = std::min(k, static_cast<int>(rowCells_.size())) - 1; j >= 0 && target < 0; --j) {
+        for (int j = std::min(k, static_cast<int>(rowCells_.size())) - 1; j >= 0 && target < 0;
+             --j) {
             if (rowCells_[static_cast<size_t>(j)].remaining) target = j;
         }
         for (size_t j = static_cast<size_t>(k) + 1; j < rowCells_.size() && target < 0; ++j) {
@@ -475,9 +485,9 @@ void TRDRTFTableBuilder::SetCellProperties(TTableInfo& info, TRDTableCellData& c
         }
     }
     switch (record.VAlign) {
-    case 1: cell.VAlign = rdcBottom; break;
-    case 2: cell.VAlign = rdcMiddle; break;
-    default: cell.VAlign = rdcTop; break;
+        case 1: cell.VAlign = rdcBottom; break;
+        case 2: cell.VAlign = rdcMiddle; break;
+        default: cell.VAlign = rdcTop; break;
     }
 
     bool haveColor = false;
@@ -560,7 +570,8 @@ void TRDRTFTableBuilder::FinishCells(TTableInfo& info) {
             if (!cell) continue;
             if (!info.FixedSizes && cell->BestWidth > 2 * int64_t{t.CellPadding})
                 cell->BestWidth -= 2 * t.CellPadding;
-            if (cell->ItemCount() == 0) cell->InsertItem(0, {}, TRDTextItemInfo(0, host_.DefaultParaNo(0)));
+            if (cell->ItemCount() == 0)
+                cell->InsertItem(0, {}, TRDTextItemInfo(0, host_.DefaultParaNo(0)));
         }
     }
 }
@@ -595,25 +606,29 @@ void TRDRTFTableBuilder::FinishSpacingAndWidths(TTableInfo& info) {
         t.CellVSpacing = -1;
         t.BorderVSpacing = -1;
     }
-    t.CellHSpacing = info.HasHSpacing && t.RowCount() > 0 ? scale.Ratio(info.HSpacingSum, t.RowCount()) : -1;
+    t.CellHSpacing =
+        info.HasHSpacing && t.RowCount() > 0 ? scale.Ratio(info.HSpacingSum, t.RowCount()) : -1;
     t.BorderHSpacing = t.CellHSpacing;
 
     if (info.FixedSizes) {
         t.BestWidth = info.TableWidth;
     } else if (info.TableWidth > 0) {
         // The row borders are drawn inside the given width.
-        t.BestWidth = info.RowBorderCount > 0
-                          ? scale.Ratio(int64_t{info.TableWidth} * info.RowBorderCount - info.RowBorderSum,
-                                        info.RowBorderCount)
-                          : scale(info.TableWidth);
+        t.BestWidth =
+            info.RowBorderCount > 0
+                ? scale.Ratio(int64_t{info.TableWidth} * info.RowBorderCount - info.RowBorderSum,
+                              info.RowBorderCount)
+                : scale(info.TableWidth);
     } else if (info.TableWidth < 0) {
         t.BestWidth = RoundRatio(info.TableWidth, 50);
     } else {
         t.BestWidth = 0;
     }
 
-    if (info.CellBorderCount > 0) t.CellBorderWidth = scale.Ratio(info.CellBorderSum, info.CellBorderCount);
-    if (info.RowBorderCount > 0) t.BorderWidth = scale.Ratio(info.RowBorderSum, info.RowBorderCount);
+    if (info.CellBorderCount > 0)
+        t.CellBorderWidth = scale.Ratio(info.CellBorderSum, info.CellBorderCount);
+    if (info.RowBorderCount > 0)
+        t.BorderWidth = scale.Ratio(info.RowBorderSum, info.RowBorderCount);
 }
 
 }  // namespace tovra

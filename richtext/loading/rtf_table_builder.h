@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-#include "richtext/rtf/rtf_reader.h"
 #include "richtext/document/table.h"
+#include "richtext/rtf/rtf_reader.h"
 
 namespace tovra {
 
@@ -39,7 +39,7 @@ int32_t RoundRatio(int64_t num, int64_t den);
 // Twips to screen pixels: scale(x) = x * (pixels per inch) / 1440, rounded
 // to the nearest integer with ties to the even one, computed exactly.
 class TRDTwipScale {
-public:
+  public:
     explicit TRDTwipScale(int pixelsPerInch = 96) : ppi_(pixelsPerInch > 0 ? pixelsPerInch : 96) {}
     int PixelsPerInch() const { return ppi_; }
     // scale(twips). (Zero, the commonest length, scales to zero without a
@@ -49,13 +49,13 @@ public:
     // (averages of twips). den > 0.
     int32_t Ratio(int64_t num, int64_t den) const;
 
-private:
+  private:
     int ppi_;
 };
 
 // What the table builder needs from the document builder.
 class TRDRTFTableHost {
-public:
+  public:
     // Adds an empty text run that starts a paragraph to the current cell, in
     // the formatting in force (the content of a cell that ended empty).
     virtual void AddEmptyCellRun(const TRDRTFReader& reader) = 0;
@@ -71,12 +71,12 @@ public:
     virtual TCustomRDData& Target() = 0;
     virtual const TRDTwipScale& Scale() const = 0;
 
-protected:
+  protected:
     ~TRDRTFTableHost() = default;
 };
 
 class TRDRTFTableBuilder {
-public:
+  public:
     // Limits that keep hostile tables small: boundaries beyond
     // kMaxTableColumns columns join the nearest existing one, and rows that
     // would take a table past kMaxTableCells positions are not placed (their
@@ -105,7 +105,7 @@ public:
     void NoteContentAdded();
     int OpenTables() const { return static_cast<int>(tables_.size()); }
 
-private:
+  private:
     struct TTableInfo;
     struct RowCell;  // one cell record of the row being placed
 
@@ -121,8 +121,9 @@ private:
     void MergeRowCells(TTableInfo& info, const TRDRTFRowProperties& row, int cur);
     void AddRowSums(TTableInfo& info, const TRDRTFRowProperties& row, bool firstRow);
     int LocateBoundary(TTableInfo& info, int32_t twips, int currentRow);
-    void SetCellProperties(TTableInfo& info, TRDTableCellData& cell, const TRDRTFCellProperties& record,
-                           int32_t leftTwips, int32_t rightTwips, int32_t rowHeight);
+    void SetCellProperties(TTableInfo& info, TRDTableCellData& cell,
+                           const TRDRTFCellProperties& record, int32_t leftTwips,
+                           int32_t rightTwips, int32_t rowHeight);
     void FinishTable(TTableInfo& info);
     void FinishCells(TTableInfo& info);
     static void HideSharedBorders(TRDTableItemInfo& table);

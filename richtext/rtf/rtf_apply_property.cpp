@@ -34,7 +34,17 @@ int32_t Negate(int32_t p) { return p == INT32_MIN ? INT32_MAX : -p; }
 
 // The record of the current state that a code sets outside the
 // destinations with handlers of their own.
-enum class TRecord : uint8_t { None, Character, Font, Paragraph, Border, Section, Row, Cell, Reader };
+enum class TRecord : uint8_t {
+    None,
+    Character,
+    Font,
+    Paragraph,
+    Border,
+    Section,
+    Row,
+    Cell,
+    Reader
+};
 
 constexpr std::array<TRecord, 152> kRecordOf = [] {
     std::array<TRecord, 152> records{};
@@ -52,17 +62,36 @@ constexpr std::array<TRecord, 152> kRecordOf = [] {
     put(TRecord::Border, {P::BorderStyle, P::ParagraphBorderSide, P::BorderWidth, P::BorderColor,
                           P::BorderSpacing, P::RowBorderSide, P::CellBorderSide});
     put(TRecord::Section, {P::SectionReset});
-    put(TRecord::Row,
-        {P::RowReset, P::RowAlignment, P::RowGap, P::RowLeft, P::RowHeight, P::RowHeading,
-         P::RowPaddingLeft, P::RowPaddingRight, P::RowPaddingTop, P::RowPaddingBottom,
-         P::RowUsePaddingLeft, P::RowUsePaddingRight, P::RowUsePaddingTop, P::RowUsePaddingBottom,
-         P::RowSpacingLeft, P::RowSpacingRight, P::RowSpacingTop, P::RowSpacingBottom,
-         P::RowUseSpacingLeft, P::RowUseSpacingRight, P::RowUseSpacingTop, P::RowUseSpacingBottom,
-         P::RowWidth, P::RowWidthType, P::FixedRowWidth});
+    put(TRecord::Row, {P::RowReset,
+                       P::RowAlignment,
+                       P::RowGap,
+                       P::RowLeft,
+                       P::RowHeight,
+                       P::RowHeading,
+                       P::RowPaddingLeft,
+                       P::RowPaddingRight,
+                       P::RowPaddingTop,
+                       P::RowPaddingBottom,
+                       P::RowUsePaddingLeft,
+                       P::RowUsePaddingRight,
+                       P::RowUsePaddingTop,
+                       P::RowUsePaddingBottom,
+                       P::RowSpacingLeft,
+                       P::RowSpacingRight,
+                       P::RowSpacingTop,
+                       P::RowSpacingBottom,
+                       P::RowUseSpacingLeft,
+                       P::RowUseSpacingRight,
+                       P::RowUseSpacingTop,
+                       P::RowUseSpacingBottom,
+                       P::RowWidth,
+                       P::RowWidthType,
+                       P::FixedRowWidth});
     put(TRecord::Cell, {P::CellVMerge, P::CellHMerge, P::CellWidth, P::CellWidthType, P::CellColor,
                         P::CellPatternColor, P::CellShading, P::CellVAlign, P::CellBoundary,
                         P::FixedCellWidth, P::FixedCellHeight});
-    put(TRecord::Reader, {P::AnsiCodePage, P::PageBreak, P::SectionNumbering, P::RowEnd, P::CellEnd});
+    put(TRecord::Reader,
+        {P::AnsiCodePage, P::PageBreak, P::SectionNumbering, P::RowEnd, P::CellEnd});
     return records;
 }();
 
@@ -92,9 +121,7 @@ TRDRTFStatus TRDRTFParser::ApplyProperty(P code, int32_t p) {
                 return ChangeDestination(TRDRTFDestinationCode::SectionStyle, p);
             ApplyStyleSheetEntryProperty(code, p);
             return TRDRTFStatus::Ok;
-        case destColorTable:
-            ApplyColorTableProperty(code, p);
-            return TRDRTFStatus::Ok;
+        case destColorTable: ApplyColorTableProperty(code, p); return TRDRTFStatus::Ok;
         case destPicture:
             return TRDRTFStatus::Ok;  // pictures are not collected without a picture consumer
         case destNumbering:
@@ -106,20 +133,15 @@ TRDRTFStatus TRDRTFParser::ApplyProperty(P code, int32_t p) {
                 ApplyMarkerProperty(markers[static_cast<size_t>(sectionLevel_ - 1)], code, p);
             }
             return TRDRTFStatus::Ok;
-        case destList:
-            ApplyListProperty(code, p);
-            return TRDRTFStatus::Ok;
+        case destList: ApplyListProperty(code, p); return TRDRTFStatus::Ok;
         case destListLevel:
             if (TRDRTFListLevel97* level = LastListLevel()) ApplyListLevelProperty(*level, code, p);
             return TRDRTFStatus::Ok;
-        case destListOverride:
-            ApplyListOverrideProperty(code, p);
-            return TRDRTFStatus::Ok;
+        case destListOverride: ApplyListOverrideProperty(code, p); return TRDRTFStatus::Ok;
         case destListOverrideLevel:
             ApplyListOverrideLevelProperty(code, p);
             return TRDRTFStatus::Ok;
-        default:
-            return ApplyStateProperty(code, p);
+        default: return ApplyStateProperty(code, p);
     }
 }
 
@@ -180,8 +202,7 @@ TRDRTFBorderSide& TRDRTFParser::BorderSideOfTarget() {
             TRDRTFCellProperties& cell = state_.Row().CurrentCell();
             return cell.Border.Side(cell.CurBorderSide);
         }
-        case TRDRTFBorderTarget::Paragraph:
-            break;
+        case TRDRTFBorderTarget::Paragraph: break;
     }
     TRDRTFParaProperties& para = state_.ParaProps;
     if (!para.Border) para.Border.emplace();
@@ -461,7 +482,8 @@ void TRDRTFParser::ApplyMarkerProperty(TRDRTFMarkerProperties& marker, P code, i
         case P::MarkerItalic:
         case P::MarkerUnderline:
         case P::MarkerStrikeOut:
-            SetBit(marker.FontStyle, static_cast<int>(code) - static_cast<int>(P::MarkerBold), p != 0);
+            SetBit(marker.FontStyle, static_cast<int>(code) - static_cast<int>(P::MarkerBold),
+                   p != 0);
             break;
         case P::MarkerColor:
             if (ValidColor(p)) marker.Color = colors_[static_cast<size_t>(p)];
@@ -530,8 +552,7 @@ TRDRTFStatus TRDRTFParser::ApplyUnicode(int32_t p) {
     // A negative \uc skips nothing.
     const int32_t skip = state_.UnicodeSkip > 0 ? state_.UnicodeSkip : 0;
     switch (state_.Destination) {
-        case destSkip:
-            return TRDRTFStatus::Ok;
+        case destSkip: return TRDRTFStatus::Ok;
         case destText:
             skipCount_ = skip;
             if (owner_.OnNewUnicodeText) return AddWideChar(ch);
@@ -541,7 +562,8 @@ TRDRTFStatus TRDRTFParser::ApplyUnicode(int32_t p) {
         case destLevelText:
             skipCount_ = skip;
             if (TRDRTFListLevel97* level = LastListLevel()) {
-                if (level->LevelTextW.empty()) level->LevelTextW = AnsiToWide(level->LevelText, codePage_);
+                if (level->LevelTextW.empty())
+                    level->LevelTextW = AnsiToWide(level->LevelText, codePage_);
                 level->LevelTextW.push_back(ch);
                 level->LevelText += WideToAnsi(std::u16string_view(&ch, 1));
             }

@@ -49,8 +49,8 @@ struct TRDRTFListLevel97 : TRDRTFCustomMarkerProperties {
     bool Old = false;
     bool Legal = false;
     bool NoRestart = false;
-    std::string LevelText;       // first byte: the RTF length prefix
-    std::u16string LevelTextW;   // filled once a \u appears in the level text
+    std::string LevelText;      // first byte: the RTF length prefix
+    std::u16string LevelTextW;  // filled once a \u appears in the level text
     std::string LevelNumbers;
     int32_t Follow = 0;
     int32_t LeftIndent = 0;

@@ -31,7 +31,8 @@ int32_t ParseDecimal(std::string_view s) {
         if (value > int64_t{1} << 31) throw std::runtime_error("number out of range");
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) throw std::runtime_error("number out of range");
+    if (value > std::numeric_limits<int32_t>::max())
+        throw std::runtime_error("number out of range");
     return static_cast<int32_t>(value);
 }
 
@@ -60,30 +61,23 @@ TRDRTFStatus TRDRTFParser::ChangeDestination(D code, int32_t param) {
         case D::Picture:  // without a picture consumer the data goes nowhere
             dest = destPicture;
             return TRDRTFStatus::Ok;
-        case D::Skip:
-            dest = destSkip;
-            return TRDRTFStatus::Ok;
+        case D::Skip: dest = destSkip; return TRDRTFStatus::Ok;
         case D::FontTable:
         case D::StyleSheet:
         case D::ColorTable:
         case D::ParagraphStyle:
         case D::CharacterStyle:
-        case D::SectionStyle:
-            EnterTableDestination(code, param);
-            return TRDRTFStatus::Ok;
+        case D::SectionStyle: EnterTableDestination(code, param); return TRDRTFStatus::Ok;
         case D::Field:
         case D::FieldInstruction:
         case D::FieldResult:
         case D::NestedTableProperties:
         case D::Header:
-        case D::Footer:
-            return EnterFieldDestination(code);
+        case D::Footer: return EnterFieldDestination(code);
         case D::NumberingTextAfter:
         case D::NumberingTextBefore:
         case D::Numbering:
-        case D::SectionNumbering:
-            EnterNumberingDestination(code, param);
-            return TRDRTFStatus::Ok;
+        case D::SectionNumbering: EnterNumberingDestination(code, param); return TRDRTFStatus::Ok;
         case D::ListTable:
         case D::List:
         case D::ListName:
@@ -92,9 +86,7 @@ TRDRTFStatus TRDRTFParser::ChangeDestination(D code, int32_t param) {
         case D::LevelNumbers:
         case D::ListOverrideTable:
         case D::ListOverride:
-        case D::ListOverrideLevel:
-            EnterListDestination(code);
-            return TRDRTFStatus::Ok;
+        case D::ListOverrideLevel: EnterListDestination(code); return TRDRTFStatus::Ok;
     }
     dest = destSkip;
     return TRDRTFStatus::Ok;
@@ -192,7 +184,9 @@ void TRDRTFParser::EnterNumberingDestination(D code, int32_t param) {
 // where it stands.
 void TRDRTFParser::EnterListDestination(D code) {
     TRDRTFDestination& dest = state_.Destination;
-    auto enterIf = [&dest](bool inside, TRDRTFDestination next) { dest = inside ? next : destSkip; };
+    auto enterIf = [&dest](bool inside, TRDRTFDestination next) {
+        dest = inside ? next : destSkip;
+    };
     switch (code) {
         case D::ListTable:
             listTable_.clear();
@@ -240,8 +234,7 @@ TRDRTFStatus TRDRTFParser::EndDestination(TRDRTFDestination dest) {
             state_.FieldInstruction.clear();
             state_.FieldResultDone = false;
             return TRDRTFStatus::Ok;
-        case destFieldInstruction:
-            return EvaluateFieldInstruction();
+        case destFieldInstruction: return EvaluateFieldInstruction();
         case destLevelText:
             if (TRDRTFListLevel97* level = LastListLevel()) {
                 CutToLengthPrefix(level->LevelText);
@@ -251,8 +244,7 @@ TRDRTFStatus TRDRTFParser::EndDestination(TRDRTFDestination dest) {
         case destLevelNumbers:
             if (TRDRTFListLevel97* level = LastListLevel()) CutToLengthPrefix(level->LevelNumbers);
             return TRDRTFStatus::Ok;
-        default:
-            return TRDRTFStatus::Ok;
+        default: return TRDRTFStatus::Ok;
     }
 }
 

@@ -104,7 +104,8 @@ struct TRDRTFParaBorder {
 // Fields shared by the old-style paragraph-numbering markers and the list
 // levels of the list table.
 struct TRDRTFCustomMarkerProperties {
-    uint8_t ListType = 0;  // 0 decimal, 1 lower letter, 2 upper letter, 3 lower roman, 4 upper roman, 5 bullet
+    uint8_t ListType =
+        0;  // 0 decimal, 1 lower letter, 2 upper letter, 3 lower roman, 4 upper roman, 5 bullet
     int32_t FontIndex = 0;
     int32_t FontSize = 12;  // points
     int32_t Indent = 0;
@@ -144,7 +145,7 @@ struct TRDRTFParaFormat {
 };
 
 struct TRDRTFParaProperties : TRDRTFParaFormat {
-    std::optional<TRDRTFParaBorder> Border;  // created on first use
+    std::optional<TRDRTFParaBorder> Border;        // created on first use
     std::optional<TRDRTFMarkerProperties> Marker;  // set when a pn group ends
 
     // Every field to its default; Border and Marker are removed.

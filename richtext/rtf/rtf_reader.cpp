@@ -27,7 +27,7 @@ namespace {
 
 // Raised for the conditions that end reading with TRDRTFStatus::Exception.
 class ReadFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -39,7 +39,8 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 struct PlainTextTable {
     bool plain[256];
     constexpr PlainTextTable() : plain() {
-        for (int c = 0; c < 256; ++c) plain[c] = !(c == '\\' || c == '{' || c == '}' || c == 10 || c == 13 || c == 0);
+        for (int c = 0; c < 256; ++c)
+            plain[c] = !(c == '\\' || c == '{' || c == '}' || c == 10 || c == 13 || c == 0);
     }
 };
 constexpr PlainTextTable kPlainText;
@@ -48,14 +49,15 @@ constexpr PlainTextTable kPlainText;
 // are tested at once while sixteen are left.
 const unsigned char* SkipPlainText(const unsigned char* p, const unsigned char* end) {
 #if defined(__SSE2__)
-    const __m128i backslash = _mm_set1_epi8('\\'), open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
-                  lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13), zero = _mm_setzero_si128();
+    const __m128i backslash = _mm_set1_epi8('\\'), open = _mm_set1_epi8('{'),
+                  close = _mm_set1_epi8('}'), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13),
+                  zero = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(x, open)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, zero)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(x, open)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, zero)),
+                         _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
         if (mask != 0) return p + std::countr_zero(mask);
     }
@@ -71,7 +73,7 @@ const unsigned char* SkipPlainText(const unsigned char* p, const unsigned char* 
 // Chinese, Thai, Korean, Arabic, Turkish, Vietnamese, Japanese). 0 for
 // every other number: the document's code page.
 int32_t EswordFontCodePage(int32_t fontNumber) {
-    static constexpr int32_t kCodePages[] = {1253, 1255, 1252, 950, 1251, 1250, 936,
+    static constexpr int32_t kCodePages[] = {1253, 1255, 1252, 950,  1251, 1250, 936,
                                              874,  949,  1256, 1254, 1258, 932};
     constexpr int32_t kCount = static_cast<int32_t>(std::size(kCodePages));
     return fontNumber >= 1 && fontNumber <= kCount ? kCodePages[fontNumber - 1] : 0;
@@ -280,9 +282,7 @@ TRDRTFStatus TRDRTFParser::MainLoop() {
             continue;
         }
         switch (c) {
-            case '\\':
-                status = ReadControl();
-                break;
+            case '\\': status = ReadControl(); break;
             case '{':
                 skipCount_ = 0;
                 status = OpenGroup();
@@ -293,12 +293,11 @@ TRDRTFStatus TRDRTFParser::MainLoop() {
                 if (status == TRDRTFStatus::Ok && depth_ == 0) return FinishInput();
                 break;
             case 10:
-            case 13:
-                break;
+            case 13: break;
             default:
                 if (state_.InputMode == rtf_im_Normal) {
-                    if (skipCount_ == 0 && state_.Destination == destText && pendingWideText_.empty() &&
-                        kPlainText.plain[c])
+                    if (skipCount_ == 0 && state_.Destination == destText &&
+                        pendingWideText_.empty() && kPlainText.plain[c])
                         status = TakePlainText(c);
                     else if (skipCount_ > 0)
                         --skipCount_;
@@ -348,7 +347,8 @@ TRDRTFStatus TRDRTFParser::TakePlainText(unsigned char first) {
     const unsigned char* begin = buffer_ + bufferPos_;
     const unsigned char* end = buffer_ + bufferLen_;
     const unsigned char* p = SkipPlainText(begin, end);
-    pendingText_.append(reinterpret_cast<const char*>(begin) - 1, static_cast<size_t>(p - begin) + 1);
+    pendingText_.append(reinterpret_cast<const char*>(begin) - 1,
+                        static_cast<size_t>(p - begin) + 1);
     if (p == begin) return TRDRTFStatus::Ok;
     bufferPos_ += static_cast<size_t>(p - begin);
     lastChar_ = p[-1];
@@ -385,7 +385,8 @@ TRDRTFStatus TRDRTFParser::TakeCodedText(unsigned char first) {
 // input ends the word and is read again as a character; reading past the
 // end raises a failure. Inline, as it runs for every control word.
 inline std::string_view TRDRTFParser::ReadControlWord(unsigned char& c) {
-    if (bufferPos_ > 0 && buffer_[bufferPos_ - 1] == c) {  // c is the input's byte before bufferPos_
+    if (bufferPos_ > 0 &&
+        buffer_[bufferPos_ - 1] == c) {  // c is the input's byte before bufferPos_
         const unsigned char* const first = buffer_ + bufferPos_ - 1;
         const unsigned char* const end = buffer_ + bufferLen_;
         const unsigned char* after = first + 1;
@@ -426,7 +427,8 @@ TRDRTFStatus TRDRTFParser::ReadControl() {
             c = NextChar();
         } while (IsDigit(c) && !AtEnd());
         if (negative) value = -value;
-        if (value > std::numeric_limits<int32_t>::max()) throw ReadFailure("parameter out of range");
+        if (value > std::numeric_limits<int32_t>::max())
+            throw ReadFailure("parameter out of range");
         param = static_cast<int32_t>(value);
         lastParam_ = param;
     }
@@ -464,8 +466,7 @@ TRDRTFStatus TRDRTFParser::Dispatch(std::string_view keyword, int32_t p, bool ha
     }
     starSeen_ = false;
     switch (sym->Kind) {
-        case kwChar:
-            return HandleChar(sym->Char());
+        case kwChar: return HandleChar(sym->Char());
         case kwWideChar:
             if (state_.Destination == destText && owner_.OnNewUnicodeText)
                 return AddWideChar(static_cast<char16_t>(sym->Default));
@@ -482,26 +483,22 @@ TRDRTFStatus TRDRTFParser::Dispatch(std::string_view keyword, int32_t p, bool ha
             }
             return ApplyProperty(sym->Property(), p);
         }
-        case kwSpecial:
-            return DispatchSpecial(sym->Special());
+        case kwSpecial: return DispatchSpecial(sym->Special());
     }
     return TRDRTFStatus::BadKeyword;
 }
 
 TRDRTFStatus TRDRTFParser::DispatchSpecial(TRDRTFSpecialCode code) {
     // Skipped text is still read: binary data must be stepped over whole.
-    if (state_.Destination == destSkip && code != TRDRTFSpecialCode::Binary) return TRDRTFStatus::Ok;
+    if (state_.Destination == destSkip && code != TRDRTFSpecialCode::Binary)
+        return TRDRTFStatus::Ok;
     switch (code) {
         case TRDRTFSpecialCode::Binary:
             state_.InputMode = rtf_im_Binary;
             binaryRemaining_ = lastParam_;
             return TRDRTFStatus::Ok;
-        case TRDRTFSpecialCode::HexByte:
-            state_.InputMode = rtf_im_Hex;
-            return TRDRTFStatus::Ok;
-        case TRDRTFSpecialCode::Ignorable:
-            starSeen_ = true;
-            return TRDRTFStatus::Ok;
+        case TRDRTFSpecialCode::HexByte: state_.InputMode = rtf_im_Hex; return TRDRTFStatus::Ok;
+        case TRDRTFSpecialCode::Ignorable: starSeen_ = true; return TRDRTFStatus::Ok;
     }
     return TRDRTFStatus::BadKeyword;
 }
@@ -510,7 +507,8 @@ TRDRTFStatus TRDRTFParser::DispatchSpecial(TRDRTFSpecialCode code) {
 // the optional hyphen, which is one byte long): the document code pages
 // mean something, every other one is ignored.
 TRDRTFStatus TRDRTFParser::DispatchUnknownWord(std::string_view word) {
-    if (word.size() < 2 || word.size() > 3 || (word[0] != 'm' && word[0] != 'p')) return TRDRTFStatus::Ok;
+    if (word.size() < 2 || word.size() > 3 || (word[0] != 'm' && word[0] != 'p'))
+        return TRDRTFStatus::Ok;
     if (state_.Destination == destSkip) return TRDRTFStatus::Ok;
     if (word == "mac")
         codePage_ = 10000;
@@ -546,7 +544,8 @@ TRDRTFStatus TRDRTFParser::CloseGroup() {
     if (depth_ <= 0) return TRDRTFStatus::UnmatchedClose;
     const TRDRTFReaderState& saved = savedStates_[static_cast<size_t>(depth_ - 1)];
     TRDRTFDestination current = state_.Destination;
-    if (current == destStyleSheetEntry && saved.Destination == destStyleSheet && !styleSheet_.empty()) {
+    if (current == destStyleSheetEntry && saved.Destination == destStyleSheet &&
+        !styleSheet_.empty()) {
         styleSheet_.back().ParaProps.Assign(state_.ParaProps);
         styleSheet_.back().CharProps.Assign(state_.CharProps);
     }
@@ -588,26 +587,24 @@ TRDRTFListLevel97* TRDRTFParser::LastListLevel() {
 TRDRTFStatus TRDRTFParser::HandleChar(unsigned char c) {
     const char ch = static_cast<char>(c);
     switch (state_.Destination) {
-        case destText:
-            return HandleTextChar(c);
-        case destFontTable:
-            return HandleFontTableChar(c);
+        case destText: return HandleTextChar(c);
+        case destFontTable: return HandleFontTableChar(c);
         case destColorTable:
             if (c == ';') colors_.push_back(kRtfDefaultColor);
             return TRDRTFStatus::Ok;
         case destStyleSheetEntry:
             if (c != ';' && !styleSheet_.empty()) styleSheet_.back().Name.push_back(ch);
             return TRDRTFStatus::Ok;
-        case destFieldInstruction:
-            state_.FieldInstruction.push_back(ch);
-            return TRDRTFStatus::Ok;
+        case destFieldInstruction: state_.FieldInstruction.push_back(ch); return TRDRTFStatus::Ok;
         case destNumberingTextAfter:
             // Bounded, as every open group copies the paragraph's marker.
-            if (numberingMarker_ && numberingMarker_->TextAfter.size() < TRDRTFReader::kMaxMarkerText)
+            if (numberingMarker_ &&
+                numberingMarker_->TextAfter.size() < TRDRTFReader::kMaxMarkerText)
                 numberingMarker_->TextAfter.push_back(ch);
             return TRDRTFStatus::Ok;
         case destNumberingTextBefore:
-            if (numberingMarker_ && numberingMarker_->TextBefore.size() < TRDRTFReader::kMaxMarkerText)
+            if (numberingMarker_ &&
+                numberingMarker_->TextBefore.size() < TRDRTFReader::kMaxMarkerText)
                 numberingMarker_->TextBefore.push_back(ch);
             return TRDRTFStatus::Ok;
         case destListName:
@@ -663,7 +660,9 @@ TRDRTFStatus TRDRTFParser::AddChar(unsigned char c, bool closeTables, bool adjus
             TRDRTFStatus status = ResolvePendingText();
             if (status != TRDRTFStatus::Ok) return status;
         }
-        TRDRTFPosition n = c == 10 ? rtf_ts_NewPara : c == 13 ? rtf_ts_NewLine : rtf_ts_ContinuePara;
+        TRDRTFPosition n = c == 10   ? rtf_ts_NewPara
+                           : c == 13 ? rtf_ts_NewLine
+                                     : rtf_ts_ContinuePara;
         TRDRTFStatus status = Emit(n);
         if (status != TRDRTFStatus::Ok) return status;
         pendingPosition_ = n;
@@ -794,7 +793,8 @@ int32_t TRDRTFParser::TextCodePage() const {
         return codePage == 0 ? document : codePage;
     }
     const int32_t index = state_.CharProps.FontIndex;
-    const TRDRTFFont& font = fonts_[index >= 0 && static_cast<size_t>(index) < fonts_.size() ? index : 0];
+    const TRDRTFFont& font =
+        fonts_[index >= 0 && static_cast<size_t>(index) < fonts_.size() ? index : 0];
     switch (font.Charset) {
         case 0:  // ANSI
             // Documents written on Japanese, Chinese and Korean systems
@@ -910,7 +910,8 @@ TRDRTFStatus TRDRTFParser::FinishInput() {
 // Look-ups and conversions
 
 int32_t TRDRTFParser::FirstFontIndex(int32_t number) const {
-    return fontIndex_.Find(number, static_cast<int32_t>(fonts_.size()), fonts_.empty() ? 0 : fonts_.back().Number);
+    return fontIndex_.Find(number, static_cast<int32_t>(fonts_.size()),
+                           fonts_.empty() ? 0 : fonts_.back().Number);
 }
 
 int32_t TRDRTFParser::FontIndexOf(int32_t number, int32_t defaultNumber) const {
@@ -958,7 +959,8 @@ void TRDRTFParser::AppendList() {
 
 void TRDRTFParser::AppendOverride() {
     if (!listOverrides_.empty())
-        overrideIndex_.Settle(listOverrides_.back().Number, static_cast<int32_t>(listOverrides_.size() - 1));
+        overrideIndex_.Settle(listOverrides_.back().Number,
+                              static_cast<int32_t>(listOverrides_.size() - 1));
     listOverrides_.emplace_back();
 }
 

@@ -213,7 +213,7 @@ struct TRDRTFReaderState : TRDRTFGroupRouting {
 };
 
 class TRDRTFReader {
-public:
+  public:
     // Nesting deeper than this many open groups ends reading with
     // TRDRTFStatus::NoState: each open group holds a copy of the formatting
     // state.
@@ -280,7 +280,7 @@ public:
     std::u16string AnsiToWide(std::string_view text, int32_t codePage) const;
     std::string WideToAnsi(std::u16string_view text) const;
 
-private:
+  private:
     std::unique_ptr<TRDRTFParser> parser_;  // rtf_reader_internal.h
 };
 

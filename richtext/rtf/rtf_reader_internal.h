@@ -20,12 +20,12 @@
 namespace tovra {
 
 class TRDRTFParser {
-public:
+  public:
     explicit TRDRTFParser(TRDRTFReader& owner) : owner_(owner) {}
     TRDRTFParser(const TRDRTFParser&) = delete;
     TRDRTFParser& operator=(const TRDRTFParser&) = delete;
 
-private:
+  private:
     // The reader forwards to these and reads the tables and the state.
     friend class TRDRTFReader;
 
@@ -144,9 +144,7 @@ private:
     TRDRTFStatus ApplyUnicode(int32_t p);
     TRDRTFStatus ApplyHidden(int32_t p);
     TRDRTFBorderSide& BorderSideOfTarget();
-    bool ValidColor(int32_t p) const {
-        return p >= 0 && static_cast<size_t>(p) < colors_.size();
-    }
+    bool ValidColor(int32_t p) const { return p >= 0 && static_cast<size_t>(p) < colors_.size(); }
     TRDRTFListLevel97* LastListLevel();
 
     // Finds the first entry of a table with a given number in constant time.
@@ -154,7 +152,7 @@ private:
     // the entry was appended), so entries are indexed once they are no
     // longer last, and the last one is compared directly.
     class NumberIndex {
-    public:
+      public:
         void Clear() { first_.clear(); }
         void Settle(int32_t number, int32_t index) { first_.emplace(number, index); }
         // `lastNumber`: the number of the last entry (index count - 1), if any.
@@ -165,7 +163,7 @@ private:
             return -1;
         }
 
-    private:
+      private:
         std::unordered_map<int32_t, int32_t> first_;
     };
     int32_t StyleIndexOf(int32_t number) const;

@@ -24,7 +24,7 @@
 namespace tovra::test_support {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     AppTest() : settingsFile_(temp_ / "settings.ini"), store_(settingsFile_) {}
 
     // Creates and shows the window, then runs the event loop until start-up
@@ -41,7 +41,8 @@ protected:
     void RunUntilStartupEnded() {
         if (form_->Module || form_->Terminated()) return;
         QEventLoop loop;
-        QObject::connect(form_.get(), &TForm1::StartupEnded, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QObject::connect(form_.get(), &TForm1::StartupEnded, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         ASSERT_TRUE(form_->Started) << "the first idle event never came";

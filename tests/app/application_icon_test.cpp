@@ -1,11 +1,11 @@
 // The program's icon: drawn from the compiled-in picture at every size a
 // window system asks for.
+#include "app/application_icon.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
-
-#include "app/application_icon.h"
 
 namespace tovra {
 namespace {

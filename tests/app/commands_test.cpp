@@ -17,7 +17,8 @@ using CommandsTest = AppTest;
 
 TEST_F(CommandsTest, InputChooserReplacesTheListAndCancelKeepsIt) {
     TForm1& form = StartReady();
-    EXPECT_EQ(Lines(form.MemoInFileList), std::vector<std::string>{"<--- select file(s) to convert"});
+    EXPECT_EQ(Lines(form.MemoInFileList),
+              std::vector<std::string>{"<--- select file(s) to convert"});
     EXPECT_TRUE(form.SelectedFiles.empty());
 
     const std::vector<std::string> first = {temp_ / "b.bbl", temp_ / "a.dct", temp_ / "c.top"};
@@ -40,7 +41,9 @@ TEST_F(CommandsTest, InputChooserReplacesTheListAndCancelKeepsIt) {
     const TOpenDialog& chooser = dialogs_.fileChoosers[0];
     EXPECT_EQ(chooser.Title, "Select Input File(s)");
     EXPECT_EQ(chooser.Filter,
-              "e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.dev;*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;"
+              "e-Sword "
+              "Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.dev;*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*."
+              "lexx;*.refx;"
               "*.devx;*.bbli;*.cmti;*.dcti;*.lexi;*.refi|"
               "e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not;*.dev|"
               "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx;*.lexx;*.refx;*.devx|"
@@ -109,16 +112,21 @@ TEST_F(CommandsTest, GoConvertsTheSelectedFilesUnderTheWaitCursor) {
     form.ButtonGo->click();
 
     auto block = [](const std::string& path) {
-        return std::vector<std::string>{"--------------", "Converting file: \"" + path + "\"", "Opening Database."};
+        return std::vector<std::string>{"--------------", "Converting file: \"" + path + "\"",
+                                        "Opening Database."};
     };
     std::vector<std::string> expected;
-    auto add = [&](const std::vector<std::string>& lines) { expected.insert(expected.end(), lines.begin(), lines.end()); };
+    auto add = [&](const std::vector<std::string>& lines) {
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    };
     add(block(dict));
-    add({"Extracting entries from DICTIONARY.", "Converting RTF to HTML...", "Writing entries to \"" + OutputFilePath(out, dict) + "\""});
+    add({"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
+         "Writing entries to \"" + OutputFilePath(out, dict) + "\""});
     add(block(bad));
     add({"FAILED TO OPEN DATABASE: \"Unrecognized database format '" + bad + "'.\""});
     add(block(topics));
-    add({"Extracting entries from TOPICS.", "Converting RTF to HTML...", "Writing entries to \"" + OutputFilePath(out, topics) + "\""});
+    add({"Extracting entries from TOPICS.", "Converting RTF to HTML...",
+         "Writing entries to \"" + OutputFilePath(out, topics) + "\""});
     add({"", "========================", "Done."});
     EXPECT_EQ(LogLines(), expected);
 
@@ -161,7 +169,8 @@ TEST_F(CommandsTest, AnErrorThatEndsTheRunIsReportedAndTheWindowGoesOn) {
     const std::string output = OutputFilePath(missing, dict);
     ASSERT_EQ(dialogs_.errors.size(), 1u);
     EXPECT_EQ(dialogs_.errors[0].caption, "tovra: e-Sword to Loom converter");
-    EXPECT_EQ(dialogs_.errors[0].text, "Cannot create file \"" + output + "\". No such file or directory.");
+    EXPECT_EQ(dialogs_.errors[0].text,
+              "Cannot create file \"" + output + "\". No such file or directory.");
     const auto lines = LogLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Writing entries to \"" + output + "\"");
@@ -183,12 +192,12 @@ TEST_F(CommandsTest, ErrorReportAppendsAFullStopAfterLettersAndDigits) {
         {"Error 5", "Error 5."},
         {"Already ends.", "Already ends."},
         {"", ""},
-        {"Path /tmp/", "Path /tmp/."},    // "/" comes after "."
-        {"Why?", "Why?."},                // so does "?"
-        {"Stop!", "Stop!"},               // "!" comes before "."
+        {"Path /tmp/", "Path /tmp/."},  // "/" comes after "."
+        {"Why?", "Why?."},              // so does "?"
+        {"Stop!", "Stop!"},             // "!" comes before "."
         {"(in brackets)", "(in brackets)"},
         {"dash -", "dash -"},
-        {"\xE9t\xE9", "\xE9t\xE9."},      // an 8-bit letter
+        {"\xE9t\xE9", "\xE9t\xE9."},  // an 8-bit letter
     };
     for (const auto& c : cases) {
         dialogs_.errors.clear();
@@ -206,7 +215,8 @@ TEST_F(CommandsTest, AFailingStoreIsReportedWithoutEndingTheCommand) {
     TForm1& form = Start();
     // Applying the default option at creation could not store it.
     ASSERT_FALSE(dialogs_.errors.empty());
-    EXPECT_NE(dialogs_.errors[0].text.find("RemoveFonts"), std::string::npos) << dialogs_.errors[0].text;
+    EXPECT_NE(dialogs_.errors[0].text.find("RemoveFonts"), std::string::npos)
+        << dialogs_.errors[0].text;
     ASSERT_NE(form.Module, nullptr);
 
     dialogs_.errors.clear();

@@ -24,14 +24,21 @@ TEST_F(LayoutTest, ComponentsSitWhereTheyBelongWithTheirCaptionsAndHints) {
         const char* caption;  // nullptr: not a button
         const char* hint;
     } cases[] = {
-        {"ButtonChooseInput", {8, 8, 90, 25}, "Input File(s)",
+        {"ButtonChooseInput",
+         {8, 8, 90, 25},
+         "Input File(s)",
          "Select the database files you wish to convert to Loom input text files."},
         {"MemoInFileList", {104, 8, 425, 113}, nullptr, ""},
-        {"ButtonOutFolder", {8, 127, 90, 25}, "Output Folder",
+        {"ButtonOutFolder",
+         {8, 127, 90, 25},
+         "Output Folder",
          "Select the folder where the Loom input text files should be saved."},
         {"LabelOutFolder", {104, 132, 425, 13}, nullptr, ""},
-        {"CheckBoxRemoveFont", {8, 158, 153, 17}, "Remove Font Declarations",
-         "Check this if you want tovra to remove font tags from Topics, Dictionariesm, and Commentaries. "
+        {"CheckBoxRemoveFont",
+         {8, 158, 153, 17},
+         "Remove Font Declarations",
+         "Check this if you want tovra to remove font tags from Topics, Dictionariesm, and "
+         "Commentaries. "
          "(Recommended, unless the text requires special fonts.)"},
         {"ButtonGo", {8, 181, 90, 25}, "Go", "Start conversion."},
         {"MemoStatus", {8, 212, 521, 279}, nullptr, ""},
@@ -58,14 +65,18 @@ TEST_F(LayoutTest, CaptionsFitTheirControlsInTheWindowFont) {
     TForm1& form = StartReady();
     for (QPushButton* button : {form.ButtonChooseInput, form.ButtonOutFolder, form.ButtonGo}) {
         const QFontMetrics metrics(button->font());
-        EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width()) << button->text().toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width())
+            << button->text().toStdString();
         EXPECT_LE(metrics.height(), button->height());
     }
     const QFontMetrics metrics(form.CheckBoxRemoveFont->font());
-    const int indicator = form.CheckBoxRemoveFont->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                          form.CheckBoxRemoveFont->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    EXPECT_LE(metrics.horizontalAdvance(form.CheckBoxRemoveFont->text()) + indicator, form.CheckBoxRemoveFont->width());
-    EXPECT_LE(QFontMetrics(form.LabelOutFolder->font()).height(), form.LabelOutFolder->height() + 1);
+    const int indicator =
+        form.CheckBoxRemoveFont->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+        form.CheckBoxRemoveFont->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    EXPECT_LE(metrics.horizontalAdvance(form.CheckBoxRemoveFont->text()) + indicator,
+              form.CheckBoxRemoveFont->width());
+    EXPECT_LE(QFontMetrics(form.LabelOutFolder->font()).height(),
+              form.LabelOutFolder->height() + 1);
 }
 
 TEST_F(LayoutTest, WindowHasAFixedClientAreaAndOnlyACloseButton) {
@@ -87,7 +98,8 @@ TEST_F(LayoutTest, MemosAreReadOnlyWithTheirScrollBars) {
     EXPECT_EQ(form.MemoInFileList->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(form.MemoInFileList->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.MemoInFileList->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form.MemoInFileList->palette().color(QPalette::Base), form.palette().color(QPalette::Button));
+    EXPECT_EQ(form.MemoInFileList->palette().color(QPalette::Base),
+              form.palette().color(QPalette::Button));
     EXPECT_TRUE(form.MemoStatus->isReadOnly());
     EXPECT_EQ(form.MemoStatus->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.MemoStatus->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -95,16 +107,19 @@ TEST_F(LayoutTest, MemosAreReadOnlyWithTheirScrollBars) {
 
 TEST_F(LayoutTest, TabGoesThroughTheControlsInOrder) {
     TForm1& form = StartReady();
-    const std::vector<QWidget*> order = {form.ButtonChooseInput, form.MemoInFileList, form.ButtonOutFolder,
-                                         form.ButtonGo,          form.MemoStatus,     form.CheckBoxRemoveFont};
+    const std::vector<QWidget*> order = {form.ButtonChooseInput, form.MemoInFileList,
+                                         form.ButtonOutFolder,   form.ButtonGo,
+                                         form.MemoStatus,        form.CheckBoxRemoveFont};
     QWidget* widget = order.front();
     for (size_t i = 1; i <= order.size(); ++i) {
         do {
             widget = widget->nextInFocusChain();
         } while (std::find(order.begin(), order.end(), widget) == order.end());
-        EXPECT_EQ(widget, order[i % order.size()]) << "after " << order[i - 1]->objectName().toStdString();
+        EXPECT_EQ(widget, order[i % order.size()])
+            << "after " << order[i - 1]->objectName().toStdString();
     }
-    for (QWidget* w : order) EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+    for (QWidget* w : order)
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
 }
 
 TEST(FileFilterTest, ChooserFiltersBecomeQtNameFilters) {
@@ -112,9 +127,10 @@ TEST(FileFilterTest, ChooserFiltersBecomeQtNameFilters) {
         std::string filter;
         QStringList expected;
     } cases[] = {
-        {"e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not|MS Access Database|*.mdb|All Files|*.*",
-         {"e-Sword MS Access Databases (*.bbl *.top *.cmt *.dct *.not)", "MS Access Database (*.mdb)",
-          "All Files (*)"}},
+        {"e-Sword MS Access Databases|*.bbl;*.top;*.cmt;*.dct; *.not|MS Access Database|*.mdb|All "
+         "Files|*.*",
+         {"e-Sword MS Access Databases (*.bbl *.top *.cmt *.dct *.not)",
+          "MS Access Database (*.mdb)", "All Files (*)"}},
         {"e-Sword Modules|*.bbl;*.top;*.cmt;*.dct;*.not;*.bblx;*.topx;*.cmtx;*.dctx;*.notx|"
          "e-Sword 9+ SQLite Databases|*.bblx;*.topx;*.cmtx;*.dctx;*.notx",
          {"e-Sword Modules (*.bbl *.top *.cmt *.dct *.not *.bblx *.topx *.cmtx *.dctx *.notx)",

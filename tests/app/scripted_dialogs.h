@@ -15,7 +15,7 @@
 namespace tovra::test_support {
 
 class ScriptedDialogs : public TDialogs {
-public:
+  public:
     struct ErrorBox {
         std::string caption;
         std::string text;
@@ -58,7 +58,7 @@ public:
     std::vector<TOpenDialog> fileChoosers;
     std::vector<TSelectFolderDialog> folderChoosers;
 
-private:
+  private:
     void Spin() {
         if (!nestedLoops) return;
         QEventLoop loop;

@@ -22,8 +22,8 @@ TEST_F(StartupTest, NothingStoredLoadsTheBundledModuleWithoutAQuestion) {
     EXPECT_EQ(form.Module->FileName(), bundled);
 
     std::vector<std::string> expected(kIntroduction, kIntroduction + kIntroductionLines);
-    expected.insert(expected.end(),
-                    {"", "==========", "Version " + VersionString(), "LT5 KJV Module loaded: " + bundled});
+    expected.insert(expected.end(), {"", "==========", "Version " + VersionString(),
+                                     "LT5 KJV Module loaded: " + bundled});
     EXPECT_EQ(LogLines(), expected);
 
     // Applying the default to the unchecked box is a change, which stores it.

@@ -21,7 +21,7 @@ struct Result {
 };
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     // Runs tovra-cli with its own empty settings folder.
     Result Run(const std::string& args) {
         const std::string cmd = "XDG_CONFIG_HOME='" + config_.path() + "' '" TOVRA_CLI "' " + args +
@@ -41,7 +41,8 @@ TEST_F(CliTest, ExitStatusTellsHowTheRunEnded) {
     const std::string bad = Database("not-access.top");
     Result ok = Run("--out '" + out_.path() + "' '" + dict + "'");
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_NE(ok.out.find("Writing entries to \"" + out_.path() + "/dict-lowercase_loom.txt\"\n\n"
+    EXPECT_NE(ok.out.find("Writing entries to \"" + out_.path() +
+                          "/dict-lowercase_loom.txt\"\n\n"
                           "========================\nDone.\n"),
               std::string::npos)
         << ok.out;
@@ -52,7 +53,8 @@ TEST_F(CliTest, ExitStatusTellsHowTheRunEnded) {
 
     Result broken = Run("--out '" + out_ / "missing" + "' '" + dict + "'");
     EXPECT_EQ(broken.status, 2);
-    EXPECT_EQ(broken.err, "Cannot create file \"" + out_.path() + "/missing/dict-lowercase_loom.txt\". No such file or directory.\n");
+    EXPECT_EQ(broken.err, "Cannot create file \"" + out_.path() +
+                              "/missing/dict-lowercase_loom.txt\". No such file or directory.\n");
     EXPECT_EQ(broken.out.find("Done."), std::string::npos);
     // The settings store was never written.
     EXPECT_TRUE(std::filesystem::is_empty(config_.path()));
@@ -81,7 +83,8 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     for (const auto& c : cases) {
         Result r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
-        EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << c.args << ": " << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.text), std::string::npos)
+            << c.args << ": " << r.out << r.err;
     }
 }
 
@@ -90,9 +93,12 @@ TEST_F(CliTest, SqliteModulesConvertUnderTheirNamesWithoutExtension) {
     const std::string encrypted = Database("encrypted-license.bblx");
     Result r = Run("--out '" + out_.path() + "' '" + notes + "' '" + encrypted + "'");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find("Extracting entries from VERSE NOTES.\nSkipped 8 rows that name no verse of the reference "
-                         "Bible (first: book 66, chapter 22, verse 22).\nConverting RTF to HTML...\nWriting entries "
-                         "to \"" + out_.path() + "/notes_loom.txt\"\n"),
+    EXPECT_NE(r.out.find("Extracting entries from VERSE NOTES.\nSkipped 8 rows that name no verse "
+                         "of the reference "
+                         "Bible (first: book 66, chapter 22, verse 22).\nConverting RTF to "
+                         "HTML...\nWriting entries "
+                         "to \"" +
+                         out_.path() + "/notes_loom.txt\"\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("FAILED TO OPEN DATABASE: \"The module '" + encrypted +
@@ -104,7 +110,8 @@ TEST_F(CliTest, SqliteModulesConvertUnderTheirNamesWithoutExtension) {
 }
 
 TEST_F(CliTest, ModuleThatCannotLoadStopsBeforeTheRun) {
-    Result r = Run("--module '" + home_ / "none.lt5bible" + "' '" + Database("dict-lowercase.dct") + "'");
+    Result r =
+        Run("--module '" + home_ / "none.lt5bible" + "' '" + Database("dict-lowercase.dct") + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, home_ / "none.lt5bible" + " does not exist.\n");
     EXPECT_EQ(r.out, "");
@@ -121,7 +128,8 @@ TEST_F(CliTest, EveryJobCountGivesTheSameOutput) {
     const std::string dictionary = Database("dictionary.dct");
     std::string firstLog, firstBible, firstDictionary;
     for (const char* jobs : {"1", "2", "3", "64"}) {
-        Result r = Run(std::string("--jobs=") + jobs + " --out '" + out_.path() + "' '" + bible + "' '" + dictionary + "'");
+        Result r = Run(std::string("--jobs=") + jobs + " --out '" + out_.path() + "' '" + bible +
+                       "' '" + dictionary + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string bibleOut = ReadFile(out_ / "bible_loom.txt");
         const std::string dictionaryOut = ReadFile(out_ / "dictionary_loom.txt");
@@ -139,7 +147,8 @@ TEST_F(CliTest, EveryJobCountGivesTheSameOutput) {
 
 TEST_F(CliTest, StoredSettingsFillWhatOptionsLeaveOpen) {
     std::filesystem::create_directories(config_ / "tovra");
-    test_support::WriteFile(config_ / "tovra/settings.ini", "[Settings]\nOutFolder=sz:" + out_.path() + "\n");
+    test_support::WriteFile(config_ / "tovra/settings.ini",
+                            "[Settings]\nOutFolder=sz:" + out_.path() + "\n");
     Result r = Run("'" + Database("dict-lowercase.dct") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(out_ / "dict-lowercase_loom.txt"));

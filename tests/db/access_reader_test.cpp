@@ -1,8 +1,6 @@
 #include "db/access_reader.h"
-#include "db/database_backend.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/database_backend.h"
 #include "platform/error.h"
 #include "support/databases.h"
 #include "support/temp_folder.h"
@@ -60,15 +59,18 @@ TEST(AccessReaderTest, OpenFailuresHaveClearMessagesAndTheirReason) {
         {dir.path(), "'@' is a folder, not a database file.", TOpenFailure::NotARegularFile},
         {dir / "pipe.dct", "'@' is not a regular file.", TOpenFailure::NotARegularFile},
         {dir / "empty.dct", "Unrecognized database format '@'.", TOpenFailure::NotADatabase},
-        {Database("not-access.top"), "Unrecognized database format '@'.", TOpenFailure::NotADatabase},
-        {Database("truncated.dct"), "Unrecognized database format '@': the file is truncated or damaged.",
+        {Database("not-access.top"), "Unrecognized database format '@'.",
+         TOpenFailure::NotADatabase},
+        {Database("truncated.dct"),
+         "Unrecognized database format '@': the file is truncated or damaged.",
          TOpenFailure::Damaged},
         {Database("password.dct"), "Not a valid password.", TOpenFailure::PasswordProtected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string expected = c.message;
-        if (const size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, c.path);
+        if (const size_t at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, c.path);
         TAccessConnection connection;
         connection.SetConnectionString(ConnectionFor(c.path));
         try {
@@ -129,7 +131,8 @@ TEST(AccessReaderTest, IntegersNullsAndLongMemos) {
     t.Open("Book Notes");
     std::string longNote;
     while (!t.Eof()) {
-        if (t.FieldByName("Book ID").AsInteger() == 43) longNote = t.FieldByName("Comments").AsString();
+        if (t.FieldByName("Book ID").AsInteger() == 43)
+            longNote = t.FieldByName("Comments").AsString();
         t.Next();
     }
     EXPECT_EQ(longNote.size(), 92098u);
@@ -154,9 +157,10 @@ TEST(AccessReaderTest, IntegersNullsAndLongMemos) {
 // Every value of every table as text, in order, or the error a read gave.
 std::vector<std::string> AllValues(const std::string& path) {
     static const char* const kFields[] = {
-        "Scripture", "Definition", "Comments", "Notes", "Topic", "Title", "Description", "Abbreviation",
-        "Book", "Chapter", "Verse", "Book ID", "ChapterBegin", "VerseBegin", "ChapterEnd", "VerseEnd",
-        "Verse ID", "Chapter ID", "Start Verse", "End Verse", "Version", "Comments2"};
+        "Scripture",    "Definition",   "Comments",   "Notes",    "Topic",    "Title",
+        "Description",  "Abbreviation", "Book",       "Chapter",  "Verse",    "Book ID",
+        "ChapterBegin", "VerseBegin",   "ChapterEnd", "VerseEnd", "Verse ID", "Chapter ID",
+        "Start Verse",  "End Verse",    "Version",    "Comments2"};
     std::vector<std::string> values;
     TAccessConnection c;
     TAccessTable t(c);
@@ -184,8 +188,8 @@ std::vector<std::string> AllValues(const std::string& path) {
 // memos spread over several pages and pages holding several memos included.
 TEST(AccessReaderTest, MappedAndStreamedFilesReadTheSame) {
     std::vector<std::string> paths;
-    for (const char* name : {"bible.bbl", "commentary.cmt", "dictionary.dct", "topics.top", "notes.not",
-                             "characters.dct", "chapter0.cmt"}) {
+    for (const char* name : {"bible.bbl", "commentary.cmt", "dictionary.dct", "topics.top",
+                             "notes.not", "characters.dct", "chapter0.cmt"}) {
         paths.push_back(Database(name));
         EXPECT_GT(AllValues(paths.back()).size(), 2u) << "nothing read from " << name;
     }

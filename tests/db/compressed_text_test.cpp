@@ -14,14 +14,16 @@ namespace {
 std::string Stream(const std::string& text, int level = Z_DEFAULT_COMPRESSION) {
     uLongf size = compressBound(static_cast<uLong>(text.size()));
     std::string stream(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+                        reinterpret_cast<const Bytef*>(text.data()),
                         static_cast<uLong>(text.size()), level),
               Z_OK);
     stream.resize(size);
     return stream;
 }
 
-const std::string kText = "<p>In the beginning was the Word: \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82.</p>";
+const std::string kText =
+    "<p>In the beginning was the Word: \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82.</p>";
 
 TEST(CompressedText, WhereAStreamMayStartAndWhatMakesOne) {
     const std::string stream = Stream(kText);
@@ -36,11 +38,14 @@ TEST(CompressedText, WhereAStreamMayStartAndWhatMakesOne) {
     } cases[] = {
         {"at the first byte", stream, TInflateResult::Inflated},
         {"at the highest level (78 DA)", Stream(kText, 9), TInflateResult::Inflated},
-        {"at the fastest level (78 01) there is no header", Stream(kText, 1), TInflateResult::NotCompressed},
-        {"after a four-byte prefix", std::string("\x3E\0\0\0", 4) + stream, TInflateResult::Inflated},
+        {"at the fastest level (78 01) there is no header", Stream(kText, 1),
+         TInflateResult::NotCompressed},
+        {"after a four-byte prefix", std::string("\x3E\0\0\0", 4) + stream,
+         TInflateResult::Inflated},
         {"at byte 10, the last place", std::string(10, '\0') + stream, TInflateResult::Inflated},
         {"at byte 11, out of reach", std::string(11, '\0') + stream, TInflateResult::NotCompressed},
-        {"after a header that starts no stream", std::string("\x78\x9C\0\0", 4) + stream, TInflateResult::Inflated},
+        {"after a header that starts no stream", std::string("\x78\x9C\0\0", 4) + stream,
+         TInflateResult::Inflated},
         {"with bytes after the stream", stream + "trailing bytes", TInflateResult::Inflated},
         {"cut short", stream.substr(0, stream.size() - 5), TInflateResult::NotCompressed},
         {"cut after its header", stream.substr(0, 2), TInflateResult::NotCompressed},
@@ -73,10 +78,12 @@ TEST(CompressedText, TheLimitIsTheLargestTextThatInflates) {
         std::string text;
         EXPECT_EQ(InflateCompressedText(Stream(atLimit), text, limit), TInflateResult::Inflated);
         EXPECT_EQ(text, atLimit);
-        EXPECT_EQ(InflateCompressedText(Stream(atLimit + "a"), text, limit), TInflateResult::TooLarge);
-        EXPECT_EQ(text, "");
-        EXPECT_EQ(InflateCompressedText(std::string("\x78\x9C", 2) + Stream(atLimit + "a"), text, limit),
+        EXPECT_EQ(InflateCompressedText(Stream(atLimit + "a"), text, limit),
                   TInflateResult::TooLarge);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(
+            InflateCompressedText(std::string("\x78\x9C", 2) + Stream(atLimit + "a"), text, limit),
+            TInflateResult::TooLarge);
     }
 }
 

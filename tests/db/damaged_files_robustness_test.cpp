@@ -90,7 +90,8 @@ TEST(AccessReaderTest, DamagedFilesNeverCrash) {
     const std::string path = dir / "damaged.cmt";
     ::testing::internal::CaptureStderr();
     ForEachDamagedCopy(original, path, 4096, [&] {
-        ReadEverything(ConnectionFor(path), {"Book ID", "Chapter", "Start Verse", "Comments", "Verse ID"});
+        ReadEverything(ConnectionFor(path),
+                       {"Book ID", "Chapter", "Start Verse", "Comments", "Verse ID"});
     });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
@@ -105,10 +106,14 @@ TEST(AccessReaderTest, DefinitionsLeadingNowhereFailCleanly) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"catalog-map-row.dct", nullptr, "Unrecognized database format '@': its table catalog cannot be read."},
-        {"catalog-map-row.not", nullptr, "Unrecognized database format '@': its table catalog cannot be read."},
-        {"table-map-row.dct", "Dictionary", "The table 'Dictionary' cannot be read: the database is damaged."},
-        {"table-map-row.bbl", "Bible", "The table 'Bible' cannot be read: the database is damaged."},
+        {"catalog-map-row.dct", nullptr,
+         "Unrecognized database format '@': its table catalog cannot be read."},
+        {"catalog-map-row.not", nullptr,
+         "Unrecognized database format '@': its table catalog cannot be read."},
+        {"table-map-row.dct", "Dictionary",
+         "The table 'Dictionary' cannot be read: the database is damaged."},
+        {"table-map-row.bbl", "Bible",
+         "The table 'Bible' cannot be read: the database is damaged."},
     };
     for (bool mapped : {true, false}) {
         SetAccessFileMapping(mapped);
@@ -116,7 +121,8 @@ TEST(AccessReaderTest, DefinitionsLeadingNowhereFailCleanly) {
             SCOPED_TRACE(std::string(c.file) + (mapped ? ", mapped" : ", streamed"));
             const std::string path = Database(c.file);
             std::string expected = c.message;
-            if (const size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, path);
+            if (const size_t at = expected.find('@'); at != std::string::npos)
+                expected.replace(at, 1, path);
             TAccessConnection connection;
             TAccessTable table(connection);
             connection.SetConnectionString(ConnectionFor(path));
@@ -149,7 +155,8 @@ TEST(AccessReaderTest, TableWithRowsMissingFailsWhole) {
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(),
-                     "The table 'Verse Notes' cannot be read whole: 0 of 6 rows could be read; the database is damaged.");
+                     "The table 'Verse Notes' cannot be read whole: 0 of 6 rows could be read; the "
+                     "database is damaged.");
     }
 }
 
@@ -184,7 +191,8 @@ TEST(SqliteReaderTest, DamagedFilesNeverCrash) {
     const std::string path = dir / "damaged.cmtx";
     int opened = 0;
     ForEachDamagedCopy(original, path, 100, [&] {
-        if (ReadEverything("Data Source=" + path, {"Book", "ChapterBegin", "VerseBegin", "Comments", "Title"}))
+        if (ReadEverything("Data Source=" + path,
+                           {"Book", "ChapterBegin", "VerseBegin", "Comments", "Title"}))
             ++opened;
     });
     EXPECT_GT(opened, 0);

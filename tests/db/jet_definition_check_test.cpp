@@ -26,8 +26,9 @@ constexpr uint32_t kCatalogPage = kCatalogDefinitionPage;
 constexpr uint32_t kTablePage = 4;
 
 class DefinitionCheckTest : public ::testing::Test {
-public:
-    DefinitionCheckTest() : file_(test_support::ReadFile(test_support::Database("dictionary.dct"))) {}
+  public:
+    DefinitionCheckTest()
+        : file_(test_support::ReadFile(test_support::Database("dictionary.dct"))) {}
 
     bool Sound(uint32_t page) const {
         const std::string& file = file_;
@@ -39,8 +40,12 @@ public:
         return TableDefinitionIsSound(read, kJet4, file_.size() / kJet4PageSize, page);
     }
 
-    unsigned char* Page(uint32_t n) { return reinterpret_cast<unsigned char*>(file_.data()) + n * kJet4PageSize; }
-    uint32_t MapPointer(uint32_t definitionPage) { return ReadLe32(Page(definitionPage) + kTdefUsedPagesMapOffset); }
+    unsigned char* Page(uint32_t n) {
+        return reinterpret_cast<unsigned char*>(file_.data()) + n * kJet4PageSize;
+    }
+    uint32_t MapPointer(uint32_t definitionPage) {
+        return ReadLe32(Page(definitionPage) + kTdefUsedPagesMapOffset);
+    }
     // The row-offset slot of the table's used-pages map row.
     unsigned char* MapOffsetSlot() {
         const uint32_t pointer = MapPointer(kTablePage);
@@ -48,7 +53,8 @@ public:
     }
     // The map row's first byte; its row ends where the row before it starts.
     unsigned char* MapRow() {
-        return Page(PageOfPointer(MapPointer(kTablePage))) + (ReadLe16(MapOffsetSlot()) & kRowOffsetMask);
+        return Page(PageOfPointer(MapPointer(kTablePage))) +
+               (ReadLe16(MapOffsetSlot()) & kRowOffsetMask);
     }
     uint16_t MapRowEnd() { return ReadLe16(MapOffsetSlot() - 2) & kRowOffsetMask; }
 
@@ -69,17 +75,27 @@ TEST_F(DefinitionCheckTest, PointersIntoNothingAreFound) {
     const std::vector<Case> cases = {
         {"catalog map row the page lacks",
          [](auto& t) { t.Page(kCatalogPage)[kTdefUsedPagesMapOffset] = 0xC8; }, kCatalogPage},
-        {"table map row the page lacks", [](auto& t) { t.Page(kTablePage)[kTdefUsedPagesMapOffset] = 0xC8; },
-         kTablePage},
+        {"table map row the page lacks",
+         [](auto& t) { t.Page(kTablePage)[kTdefUsedPagesMapOffset] = 0xC8; }, kTablePage},
         {"map on a page past the end",
-         [](auto& t) { WriteLe32(t.Page(kTablePage) + kTdefUsedPagesMapOffset, PagePointer(999, 0)); }, kTablePage},
+         [](auto& t) {
+             WriteLe32(t.Page(kTablePage) + kTdefUsedPagesMapOffset, PagePointer(999, 0));
+         },
+         kTablePage},
         {"map on a definition page",
-         [](auto& t) { WriteLe32(t.Page(kTablePage) + kTdefUsedPagesMapOffset, PagePointer(3, 0)); }, kTablePage},
+         [](auto& t) {
+             WriteLe32(t.Page(kTablePage) + kTdefUsedPagesMapOffset, PagePointer(3, 0));
+         },
+         kTablePage},
         {"free-space map row the page lacks",
          [](auto& t) { t.Page(kTablePage)[kTdefFreePagesMapOffset] = 0xC8; }, kTablePage},
-        {"map of no bytes", [](auto& t) { WriteLe16(t.MapOffsetSlot(), t.MapRowEnd()); }, kTablePage},
+        {"map of no bytes", [](auto& t) { WriteLe16(t.MapOffsetSlot(), t.MapRowEnd()); },
+         kTablePage},
         {"map row marked deleted",
-         [](auto& t) { WriteLe16(t.MapOffsetSlot(), ReadLe16(t.MapOffsetSlot()) | kRowDeletedFlag); }, kTablePage},
+         [](auto& t) {
+             WriteLe16(t.MapOffsetSlot(), ReadLe16(t.MapOffsetSlot()) | kRowDeletedFlag);
+         },
+         kTablePage},
         {"map row past its page end",
          [](auto& t) { WriteLe16(t.MapOffsetSlot() - 2, kJet4PageSize + 8); }, kTablePage},
         {"map of an unknown type", [](auto& t) { t.MapRow()[0] = 2; }, kTablePage},
@@ -97,10 +113,11 @@ TEST_F(DefinitionCheckTest, PointersIntoNothingAreFound) {
              WriteLe32(t.MapRow() + 1, 999);
          },
          kTablePage},
-        {"definition continued on itself", [](auto& t) { WriteLe32(t.Page(kTablePage) + kTdefNextPageOffset, kTablePage); },
+        {"definition continued on itself",
+         [](auto& t) { WriteLe32(t.Page(kTablePage) + kTdefNextPageOffset, kTablePage); },
          kTablePage},
-        {"definition continued on a data page", [](auto& t) { WriteLe32(t.Page(kTablePage) + kTdefNextPageOffset, 5); },
-         kTablePage},
+        {"definition continued on a data page",
+         [](auto& t) { WriteLe32(t.Page(kTablePage) + kTdefNextPageOffset, 5); }, kTablePage},
         {"definition page that is a data page", [](auto&) {}, 5},
         {"definition page past the end", [](auto&) {}, 999},
         {"page 0", [](auto&) {}, 0},

@@ -22,7 +22,8 @@ std::vector<unsigned char> Ucs2(const std::u16string& units) {
     return bytes;
 }
 
-std::string Decoded(const std::vector<unsigned char>& bytes, TUnmappableForm form = TUnmappableForm::RtfEscape) {
+std::string Decoded(const std::vector<unsigned char>& bytes,
+                    TUnmappableForm form = TUnmappableForm::RtfEscape) {
     std::string out;
     DecodeJet4Text(bytes.data(), bytes.size(), form, out);
     return out;
@@ -67,7 +68,8 @@ TEST(JetTextTest, Examples) {
 TEST(JetTextTest, FastStretchesMatchCharacterByCharacter) {
     std::mt19937 random(7);
     // Paired and lone surrogates among the others.
-    const std::u16string others = {0x00E9, 0x00FF, 0x0080, 0x2014, 0x05D0, 0xD834, 0xDD1E, 0xDC00, 0x0100, 0x007F};
+    const std::u16string others = {0x00E9, 0x00FF, 0x0080, 0x2014, 0x05D0,
+                                   0xD834, 0xDD1E, 0xDC00, 0x0100, 0x007F};
     for (int round = 0; round < 3000; ++round) {
         std::u16string units;
         const int length = static_cast<int>(random() % 70);
@@ -78,8 +80,10 @@ TEST(JetTextTest, FastStretchesMatchCharacterByCharacter) {
                 units += static_cast<char16_t>(' ' + random() % 95);
             }
         }
-        for (TUnmappableForm form : {TUnmappableForm::RtfEscape, TUnmappableForm::CharacterReference}) {
-            ASSERT_EQ(Decoded(Ucs2(units), form), DecodedUnitByUnit(units, form)) << "round " << round;
+        for (TUnmappableForm form :
+             {TUnmappableForm::RtfEscape, TUnmappableForm::CharacterReference}) {
+            ASSERT_EQ(Decoded(Ucs2(units), form), DecodedUnitByUnit(units, form))
+                << "round " << round;
         }
         // The compressed form of the same text where every unit is at most
         // U+00FF and not 0: one-byte runs between switches.
@@ -91,7 +95,8 @@ TEST(JetTextTest, FastStretchesMatchCharacterByCharacter) {
                 narrow += u;
             }
         }
-        ASSERT_EQ(Decoded(compressed), DecodedUnitByUnit(narrow, TUnmappableForm::RtfEscape)) << "round " << round;
+        ASSERT_EQ(Decoded(compressed), DecodedUnitByUnit(narrow, TUnmappableForm::RtfEscape))
+            << "round " << round;
     }
 }
 

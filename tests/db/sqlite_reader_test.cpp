@@ -1,4 +1,6 @@
 // The SQLite backend behind the connection and table reader.
+#include "db/sqlite_reader.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <filesystem>
 
 #include "db/access_reader.h"
-#include "db/sqlite_reader.h"
 #include "platform/error.h"
 #include "support/databases.h"
 #include "support/temp_folder.h"
@@ -130,15 +131,19 @@ TEST(SqliteReaderTest, ValuesOfEveryStorageClass) {
     const std::vector<Row> rows = {
         {false, "Seven", "7", "7"},
         {false, "12", "Twelve, a topic that is an integer.",
-         "Table 'Dictionary', column 'Definition', row 2: 'Twelve, a topic that is an integer.' is not a valid integer value"},
+         "Table 'Dictionary', column 'Definition', row 2: 'Twelve, a topic that is an integer.' is "
+         "not a valid integer value"},
         {false, "Pi", "3.25", "3"},
         {false, "Tenth", "0.1", "0"},
         {false, "Whole real", "2", "2"},
-        {false, "Huge", "1e+300", "Table 'Dictionary', column 'Definition', row 6: '1e+300' is not a valid integer value"},
+        {false, "Huge", "1e+300",
+         "Table 'Dictionary', column 'Definition', row 6: '1e+300' is not a valid integer value"},
         {false, "Negative", "-2147483649",
-         "Table 'Dictionary', column 'Definition', row 7: '-2147483649' is not a valid integer value"},
+         "Table 'Dictionary', column 'Definition', row 7: '-2147483649' is not a valid integer "
+         "value"},
         {true, "", "A NULL topic.",
-         "Table 'Dictionary', column 'Definition', row 8: 'A NULL topic.' is not a valid integer value"},
+         "Table 'Dictionary', column 'Definition', row 8: 'A NULL topic.' is not a valid integer "
+         "value"},
         {false, "Null definition", "", "0"},
     };
     for (const Row& row : rows) {
@@ -169,12 +174,15 @@ TEST(SqliteReaderTest, BinaryValuesAreTheSignOfAnEncryptedOrDamagedModule) {
     t.Open("Verses");
     EXPECT_EQ(t.FieldByName("Book").AsInteger(), 1);
     const std::string message =
-        "The column 'Comments' of table 'Verses' holds binary data in row 1: the module is encrypted or damaged and "
+        "The column 'Comments' of table 'Verses' holds binary data in row 1: the module is "
+        "encrypted or damaged and "
         "cannot be converted.";
     for (bool asText : {true, false}) {
         try {
-            if (asText) t.FieldByName("Comments").AsString();
-            else t.FieldByName("Comments").AsInteger();
+            if (asText)
+                t.FieldByName("Comments").AsString();
+            else
+                t.FieldByName("Comments").AsInteger();
             FAIL() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.what(), message);
@@ -190,13 +198,15 @@ TEST(SqliteReaderTest, OpenFailuresHaveClearMessages) {
         TOpenFailure reason;
     };
     const std::string encrypted = "The module '@' is encrypted and cannot be converted.";
-    const std::string malformed = "Cannot open the SQLite database '@': database disk image is malformed.";
+    const std::string malformed =
+        "Cannot open the SQLite database '@': database disk image is malformed.";
     const std::vector<Case> cases = {
         {"encrypted-license.bblx", encrypted, TOpenFailure::Encrypted},
         {"encrypted-details.dctx", encrypted, TOpenFailure::Encrypted},
         {"unencrypted-details.dctx", "", {}},
         {"truncated-header.bblx", malformed, TOpenFailure::Damaged},
-        {"bad-page-size.bblx", "Cannot open the SQLite database '@': file is not a database.", TOpenFailure::Damaged},
+        {"bad-page-size.bblx", "Cannot open the SQLite database '@': file is not a database.",
+         TOpenFailure::Damaged},
         {"page-size-65536.bblx", malformed, TOpenFailure::Damaged},
         {"malformed-schema.bblx", malformed, TOpenFailure::Damaged},
         {"malformed-page.bblx", malformed, TOpenFailure::Damaged},  // a page of its one table
@@ -231,12 +241,14 @@ TEST(SqliteReaderTest, HeaderThatDisagreesWithTheFileFailsTheOpen) {
         bool opens;
     };
     std::string countNotValid = original;
-    countNotValid[95] = static_cast<char>(countNotValid[95] ^ 1);  // version-valid-for differs from the counter
+    countNotValid[95] =
+        static_cast<char>(countNotValid[95] ^ 1);  // version-valid-for differs from the counter
     const std::vector<Case> cases = {
         {"as written", original, true},
         {"bytes past the pages the header counts", original + tail, false},
         {"the page count marked not valid", countNotValid, true},
-        {"a page less than the header counts", original.substr(0, original.size() - page.size()), false},
+        {"a page less than the header counts", original.substr(0, original.size() - page.size()),
+         false},
     };
     TempFolder dir;
     for (const Case& c : cases) {
@@ -257,8 +269,9 @@ TEST(SqliteReaderTest, HeaderThatDisagreesWithTheFileFailsTheOpen) {
 TEST(SqliteReaderTest, NamesOutsideWindows1252BecomeReferences) {
     TempFolder dir;
     const std::string path = dir / "names.dctx";
-    Sql(path, "CREATE TABLE \"Λόγος \"\"quoted\"\"\" (\"Café\" TEXT, \"𝄞\" INTEGER);"
-              "INSERT INTO \"Λόγος \"\"quoted\"\"\" VALUES ('été 𝄞', 7)");
+    Sql(path,
+        "CREATE TABLE \"Λόγος \"\"quoted\"\"\" (\"Café\" TEXT, \"𝄞\" INTEGER);"
+        "INSERT INTO \"Λόγος \"\"quoted\"\"\" VALUES ('été 𝄞', 7)");
     const std::string table = "&#923;&#972;&#947;&#959;&#962; \"quoted\"";
     EXPECT_EQ(SortedTableNames(path), std::vector<std::string>{table});
     TAccessConnection c;
@@ -268,7 +281,8 @@ TEST(SqliteReaderTest, NamesOutsideWindows1252BecomeReferences) {
     t.Open("&#923;&#972;&#947;&#959;&#962; \"QUOTED\"");
     ASSERT_FALSE(t.Eof());
     EXPECT_EQ(t.FieldByName("CAF\xE9").AsString(), "\xE9t\xE9 \\u119070?");
-    EXPECT_EQ(t.FieldByName("CAF\xE9").AsString(TUnmappableForm::CharacterReference), "\xE9t\xE9 &#119070;");
+    EXPECT_EQ(t.FieldByName("CAF\xE9").AsString(TUnmappableForm::CharacterReference),
+              "\xE9t\xE9 &#119070;");
     EXPECT_EQ(t.FieldByName("&#119070;").AsInteger(), 7);
 }
 
@@ -277,8 +291,9 @@ TEST(SqliteReaderTest, NamesOutsideWindows1252BecomeReferences) {
 TEST(SqliteReaderTest, WalFileIsReadWithoutFilesBesideIt) {
     TempFolder dir;
     const std::string path = dir / "wal.bblx";
-    Sql(path, "PRAGMA journal_mode = WAL; CREATE TABLE Bible (Book, Chapter, Verse, Scripture);"
-              "INSERT INTO Bible VALUES (1, 1, 1, 'In the beginning.')");
+    Sql(path,
+        "PRAGMA journal_mode = WAL; CREATE TABLE Bible (Book, Chapter, Verse, Scripture);"
+        "INSERT INTO Bible VALUES (1, 1, 1, 'In the beginning.')");
     ASSERT_EQ(FilesIn(dir.path()), std::vector<std::string>{"wal.bblx"});
     const std::string before = ReadFile(path);
     {
@@ -299,16 +314,20 @@ TEST(SqliteReaderTest, WalFileIsReadWithoutFilesBesideIt) {
 TEST(SqliteReaderTest, UnfinishedChangeInTheJournalFailsTheOpen) {
     TempFolder dir;
     const std::string path = dir / "crashed.bblx";
-    Sql(path, "CREATE TABLE Bible (Book, Chapter, Verse, Scripture); INSERT INTO Bible VALUES (1, 1, 1, 'old')");
+    Sql(path,
+        "CREATE TABLE Bible (Book, Chapter, Verse, Scripture); INSERT INTO Bible VALUES (1, 1, 1, "
+        "'old')");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {  // a writer that dies in the middle of its transaction
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN;"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                         "INSERT INTO Bible SELECT 1, 1, i, printf('%.200c', 'x') FROM n",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA cache_size = 1; BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO Bible SELECT 1, 1, i, printf('%.200c', 'x') FROM n",
+            nullptr, nullptr, nullptr);
         _exit(0);
     }
     int status = 0;

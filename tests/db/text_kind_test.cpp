@@ -115,7 +115,8 @@ TEST(TextKindTest, EntryTextsAreReadInTheFormOfTheirKind) {
         std::string start;
     };
     const std::vector<Row> rows = {
-        {"G3056", TTextKind::Html, "<h2><grk>&#955;&#972;&#947;&#959;&#962;</grk> <num>G3056</num></h2>"},
+        {"G3056", TTextKind::Html,
+         "<h2><grk>&#955;&#972;&#947;&#959;&#962;</grk> <num>G3056</num></h2>"},
         {"Empty", TTextKind::Html, "<empty>"},
         {"Ampersand", TTextKind::Html, "Bread &amp; wine<br>"},
         {"Plain", TTextKind::Plain, "A plain definition with a lone < and &"},
@@ -149,7 +150,9 @@ TEST(TextKindTest, EntryTextsAreReadInTheFormOfTheirKind) {
     c.Open();
     t.Open("Dictionary");
     for (; !t.Eof(); t.Next()) {
-        if (t.FieldByName("Topic").AsString(TUnmappableForm::CharacterReference) != "Plain &#119070;") continue;
+        if (t.FieldByName("Topic").AsString(TUnmappableForm::CharacterReference) !=
+            "Plain &#119070;")
+            continue;
         const TEntryText text = t.FieldByName("Definition").AsEntryText();
         EXPECT_EQ(text.kind, TTextKind::Plain);
         EXPECT_EQ(text.text, "Beyond the basic plane in plain text: \\u119070? \\u128512?.");

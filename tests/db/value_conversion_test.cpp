@@ -55,8 +55,14 @@ TEST(ValueConversionTest, DoublesRoundToIntegersOnlyInsideThe32BitRange) {
 
 TEST(ValueConversionTest, CountsGroupThreeDigitsWithCommas) {
     const std::vector<std::pair<uint64_t, std::string>> cases = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1204, "1,204"}, {31102, "31,102"},
-        {999999, "999,999"}, {1000000, "1,000,000"}, {18446744073709551615u, "18,446,744,073,709,551,615"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1204, "1,204"},
+        {31102, "31,102"},
+        {999999, "999,999"},
+        {1000000, "1,000,000"},
+        {18446744073709551615u, "18,446,744,073,709,551,615"},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(GroupedDecimal(n), text);
 }

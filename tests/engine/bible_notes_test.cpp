@@ -24,7 +24,7 @@ TEST(FootnoteText, IsTheNoteCleanedUp) {
          U"& <> \u00E9 \u03BB \u03BB \uFFFD \uFFFD \uFFFD"},
         {"&bogus; &amp no &#; &#x;", U"&bogus; &amp no &#; &#x;"},
         {"a < b > c", U"a < b > c"},
-        {"a <b c", U"a <b c"},         // no ">" after it: no tag
+        {"a <b c", U"a <b c"},  // no ">" after it: no tag
         {"x<br>y</p>", U"xy"},
         {"<!-- note --> text <?pi?>", U"text"},
         {std::string("\x93quoted\x94 \x80", 10), U"\u201Cquoted\u201D \u20AC"},
@@ -53,9 +53,13 @@ struct TApplyCase {
 
 TEST(BibleNotes, MarkersTakeTheirNotesAndNoNoteIsLost) {
     const TApplyCase cases[] = {
-        {"a matched marker", {"In<not>a</not> the beginning.", TTextKind::Html}, {{"a", "<b>Note</b> a"}},
+        {"a matched marker",
+         {"In<not>a</not> the beginning.", TTextKind::Html},
+         {{"a", "<b>Note</b> a"}},
          "In<not>Note a</not> the beginning."},
-        {"a marker without a note keeps its ID", {"x<not>b</not>.", TTextKind::Html}, {{"a", "A"}},
+        {"a marker without a note keeps its ID",
+         {"x<not>b</not>.", TTextKind::Html},
+         {{"a", "A"}},
          "x<not>b</not>.<not>A</not>"},
         {"IDs ignore spaces around them, not letter case",
          {"x<not> a </not>y<NOT class=n>B</Not >.", TTextKind::Html},
@@ -65,19 +69,33 @@ TEST(BibleNotes, MarkersTakeTheirNotesAndNoNoteIsLost) {
          {"<not>d</not><not>d</not><not>d</not>", TTextKind::Html},
          {{"d", "one"}, {"d", "two"}},
          "<not>one</not><not>two</not><not>one</not>"},
-        {"a note's text is written as HTML", {"x<not>a</not>", TTextKind::Html},
-         {{"a", "1 < 2 &amp; &#955; \x93q\x94"}}, "x<not>1 &lt; 2 &amp; &#955; \x93q\x94</not>"},
+        {"a note's text is written as HTML",
+         {"x<not>a</not>", TTextKind::Html},
+         {{"a", "1 < 2 &amp; &#955; \x93q\x94"}},
+         "x<not>1 &lt; 2 &amp; &#955; \x93q\x94</not>"},
         {"notes no marker names go after the text, before trailing white space",
          {"Verse.\r\n  ", TTextKind::Html},
          {{"x", "first"}, {"y", "second"}},
          "Verse.<not>first</not><not>second</not>\r\n  "},
-        {"a blank note keeps the ID and is not appended", {"x<not>e</not>", TTextKind::Html},
-         {{"e", " <p> </p>"}, {"f", ""}}, "x<not>e</not>"},
-        {"a marker never closed takes nothing", {"x<not>a", TTextKind::Html}, {{"a", "A"}}, "x<not>a<not>A</not>"},
-        {"<note> is no marker", {"x<note>a</note>", TTextKind::Html}, {{"a", "A"}}, "x<note>a</note><not>A</not>"},
-        {"an RTF verse gets RTF markers", {"{\\rtf1 Verse.}\r\n", TTextKind::Rtf}, {{"a", "C:\\ &#955; {x}"}},
+        {"a blank note keeps the ID and is not appended",
+         {"x<not>e</not>", TTextKind::Html},
+         {{"e", " <p> </p>"}, {"f", ""}},
+         "x<not>e</not>"},
+        {"a marker never closed takes nothing",
+         {"x<not>a", TTextKind::Html},
+         {{"a", "A"}},
+         "x<not>a<not>A</not>"},
+        {"<note> is no marker",
+         {"x<note>a</note>", TTextKind::Html},
+         {{"a", "A"}},
+         "x<note>a</note><not>A</not>"},
+        {"an RTF verse gets RTF markers",
+         {"{\\rtf1 Verse.}\r\n", TTextKind::Rtf},
+         {{"a", "C:\\ &#955; {x}"}},
          "{\\rtf1 Verse.}{\\cf6\\super C:\\'5c \\u955? (x)}\r\n"},
-        {"a plain verse too, with no markers of its own", {"Plain <not>a</not>", TTextKind::Plain}, {{"a", "A"}},
+        {"a plain verse too, with no markers of its own",
+         {"Plain <not>a</not>", TTextKind::Plain},
+         {{"a", "A"}},
          "Plain <not>a</not>{\\cf6\\super A}"},
         {"a blank verse gets its notes", {"", TTextKind::Plain}, {{"a", "A"}}, "{\\cf6\\super A}"},
     };
@@ -120,12 +138,13 @@ TEST(BibleNotes, HostileVersesTakeLinearTime) {
 
     TBibleNotes one;
     one.Add(1, 1, 1, "z", "Z");
-    for (const std::string& hostile : {[] {
-                                           std::string s;
-                                           for (size_t i = 0; i < kCount; ++i) s += "<not>a";
-                                           return s;
-                                       }(),
-                                       std::string(kCount, '<') + ">", "<not " + std::string(kCount, 'x')}) {
+    for (const std::string& hostile :
+         {[] {
+              std::string s;
+              for (size_t i = 0; i < kCount; ++i) s += "<not>a";
+              return s;
+          }(),
+          std::string(kCount, '<') + ">", "<not " + std::string(kCount, 'x')}) {
         TEntryText text{hostile, TTextKind::Html};
         one.Apply(1, 1, 1, text);
         EXPECT_EQ(text.text, hostile + "<not>Z</not>");

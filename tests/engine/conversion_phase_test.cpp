@@ -20,11 +20,13 @@ using test_support::SetLines;
 using Lines = std::vector<std::string>;
 
 class ConversionPhaseTest : public ::testing::Test {
-protected:
-    Lines Convert(ModuleKind kind, const Lines& lines, bool removeFonts, const std::string& name = "Entry") {
+  protected:
+    Lines Convert(ModuleKind kind, const Lines& lines, bool removeFonts,
+                  const std::string& name = "Entry") {
         EntryList entries;
         SetLines(entries.Append(name), lines);
-        test_support::ConvertEntries(converter_, kind, entries, removeFonts, hasItalics_, hasFootnotes_, log_);
+        test_support::ConvertEntries(converter_, kind, entries, removeFonts, hasItalics_,
+                                     hasFootnotes_, log_);
         return LinesOf(entries.At(0));
     }
     static Lines Page(const std::string& title, const Lines& body) {
@@ -47,22 +49,27 @@ protected:
 };
 
 TEST_F(ConversionPhaseTest, PlainTextIsWrappedAndWrittenAsACleanedPage) {
-    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"Hello"}, true, "Greeting"), PageWithoutFonts("Greeting", {"<p>Hello</p>"}));
+    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"Hello"}, true, "Greeting"),
+              PageWithoutFonts("Greeting", {"<p>Hello</p>"}));
     EXPECT_EQ(log_.lines, Lines{"Converting RTF to HTML..."});
     EXPECT_FALSE(hasItalics_ || hasFootnotes_);
 }
 
 TEST_F(ConversionPhaseTest, FontTagsStayUnlessRemoved) {
-    const Lines rtf = {"{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0 a {\\f1 b}\\par}"};
+    const Lines rtf = {
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0 a {\\f1 b}\\par}"};
     EXPECT_EQ(Convert(ModuleKind::Dictionary, rtf, false),
-              Page("Entry", {"<FONT size=2 color=#000000 face=\"Arial\">",
-                             "<p><FONT size=3>a </FONT><FONT size=3 face=\"Times New Roman\">b</FONT></p>",
-                             "</FONT>"}));
-    EXPECT_EQ(Convert(ModuleKind::Commentary, rtf, true), PageWithoutFonts("Entry", {"<p>a b</p>"}));
+              Page("Entry",
+                   {"<FONT size=2 color=#000000 face=\"Arial\">",
+                    "<p><FONT size=3>a </FONT><FONT size=3 face=\"Times New Roman\">b</FONT></p>",
+                    "</FONT>"}));
+    EXPECT_EQ(Convert(ModuleKind::Commentary, rtf, true),
+              PageWithoutFonts("Entry", {"<p>a b</p>"}));
 }
 
 TEST_F(ConversionPhaseTest, OnlyTheFirstWholeDocumentOfMergedNotesIsRead) {
-    EXPECT_EQ(Convert(ModuleKind::Commentary, {"{\\rtf1 first}", "\\par", "second"}, true), PageWithoutFonts("Entry", {"<p>first</p>"}));
+    EXPECT_EQ(Convert(ModuleKind::Commentary, {"{\\rtf1 first}", "\\par", "second"}, true),
+              PageWithoutFonts("Entry", {"<p>first</p>"}));
     // Notes without a header are wrapped as one document: \par separates them.
     EXPECT_EQ(Convert(ModuleKind::Commentary, {"first", "\\par", "second"}, true),
               PageWithoutFonts("Entry", {"<p>first</p>", "<p>second</p>"}));
@@ -70,13 +77,17 @@ TEST_F(ConversionPhaseTest, OnlyTheFirstWholeDocumentOfMergedNotesIsRead) {
 
 TEST_F(ConversionPhaseTest, HeaderTestIsOnTheUnstrippedText) {
     // A blank first line hides the header, so the text is wrapped once more.
-    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"", "{\\rtf1 x}"}, true), PageWithoutFonts("Entry", {"<p>x</p>"}));
-    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"{\\RTF1 y}"}, true), PageWithoutFonts("Entry", {"<p>y</p>"}));
+    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"", "{\\rtf1 x}"}, true),
+              PageWithoutFonts("Entry", {"<p>x</p>"}));
+    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"{\\RTF1 y}"}, true),
+              PageWithoutFonts("Entry", {"<p>y</p>"}));
 }
 
 TEST_F(ConversionPhaseTest, UnicodeEscapesBecomeCharacterReferences) {
-    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"{\\rtf1 a\\u8212?b \\u955? \\u-1238?c}"}, true),
-              PageWithoutFonts("Entry", {"<p>a&#8212;b &#955; &#64298;c</p>"}));  // a negative \u counts from 65536
+    EXPECT_EQ(
+        Convert(ModuleKind::Dictionary, {"{\\rtf1 a\\u8212?b \\u955? \\u-1238?c}"}, true),
+        PageWithoutFonts(
+            "Entry", {"<p>a&#8212;b &#955; &#64298;c</p>"}));  // a negative \u counts from 65536
 }
 
 TEST_F(ConversionPhaseTest, BlankEntriesAreLeftExactlyAsTheyAre) {
@@ -85,7 +96,8 @@ TEST_F(ConversionPhaseTest, BlankEntriesAreLeftExactlyAsTheyAre) {
 }
 
 TEST_F(ConversionPhaseTest, BibleVersesAsTextCarryBracketsAndSetTheFlags) {
-    EXPECT_EQ(Convert(ModuleKind::Bible, {"In the {\\i beginning} God {\\cf6\\super a} \\u8212? created"}, true),
+    EXPECT_EQ(Convert(ModuleKind::Bible,
+                      {"In the {\\i beginning} God {\\cf6\\super a} \\u8212? created"}, true),
               Lines{"In the [beginning] God {a} &#8212; created"});
     EXPECT_TRUE(hasItalics_);
     EXPECT_TRUE(hasFootnotes_);
@@ -99,16 +111,19 @@ TEST_F(ConversionPhaseTest, BibleWithoutGroupsSetsNoFlag) {
 }
 
 TEST_F(ConversionPhaseTest, BibleTextOverSeveralLinesIsStrippedLineByLine) {
-    EXPECT_EQ(Convert(ModuleKind::Bible, {"  first  \\par   second  "}, true), (Lines{"first", "second"}));
+    EXPECT_EQ(Convert(ModuleKind::Bible, {"  first  \\par   second  "}, true),
+              (Lines{"first", "second"}));
     EXPECT_EQ(Convert(ModuleKind::Bible, {"first\\par\\par"}, true), Lines{"first"});
 }
 
 TEST_F(ConversionPhaseTest, BibleAsHtmlKeepsOnlyTheBody) {
     EXPECT_EQ(Convert(ModuleKind::Bible, {"In the {\\i beginning}"}, false),
-              (Lines{"", "<FONT size=2 color=#000000 face=\"Arial\">", "<DIV>In the [beginning]</DIV>", "</FONT>"}));
-    EXPECT_EQ(log_.lines,
-              (Lines{"**WARNING** \"Remove Font Declarations\" STRONGLY RECOMMENDED for Bible texts!",
-                     "Converting RTF to text..."}));
+              (Lines{"", "<FONT size=2 color=#000000 face=\"Arial\">",
+                     "<DIV>In the [beginning]</DIV>", "</FONT>"}));
+    EXPECT_EQ(
+        log_.lines,
+        (Lines{"**WARNING** \"Remove Font Declarations\" STRONGLY RECOMMENDED for Bible texts!",
+               "Converting RTF to text..."}));
 }
 
 // A converted page is given back in joined form: line breaks written by the
@@ -118,7 +133,8 @@ TEST_F(ConversionPhaseTest, PagesStayJoinedThroughThePasses) {
     const std::vector<std::string> entries = {
         "{\\rtf1{\\fonttbl{\\f0 A\\'0d\\'0aB;}{\\f1 C\\'0dD;}}\\f0 one {\\f1 two}\\par}",
         "{\\rtf1 a\\'0db\\'0ac\\'0d\\'0ad\\'0a\\'0de}",
-        "{\\rtf1 x\\par \\'0d\\'0a\\par {\\i \\'0d\\'0a}\\par {\\b\\'0d}\\par {\\ul a_b\\'0d\\'0a}\\par}",
+        "{\\rtf1 x\\par \\'0d\\'0a\\par {\\i \\'0d\\'0a}\\par {\\b\\'0d}\\par {\\ul "
+        "a_b\\'0d\\'0a}\\par}",
         "{\\rtf1 {\\cf11 H1\\'0d\\'0a}\\'0d}",
         "{\\rtf1 end\\'0d\\'0a}",
     };
@@ -126,8 +142,8 @@ TEST_F(ConversionPhaseTest, PagesStayJoinedThroughThePasses) {
         for (const std::string& rtf : entries) {
             EntryList converted;
             converted.Append("Entry").TakeText(std::string(rtf));
-            test_support::ConvertEntries(converter_, ModuleKind::Dictionary, converted, removeFonts, hasItalics_,
-                                         hasFootnotes_, log_);
+            test_support::ConvertEntries(converter_, ModuleKind::Dictionary, converted, removeFonts,
+                                         hasItalics_, hasFootnotes_, log_);
             std::string normal = converted.At(0).text;
             NormalizeText(normal);
             EXPECT_EQ(converted.At(0).text, normal) << rtf;
@@ -137,23 +153,26 @@ TEST_F(ConversionPhaseTest, PagesStayJoinedThroughThePasses) {
 }
 
 TEST_F(ConversionPhaseTest, StylesOfOneEntryDoNotReachTheNext) {
-    const Lines first = Convert(ModuleKind::Dictionary, {"{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs40 big}"}, false);
+    const Lines first = Convert(ModuleKind::Dictionary,
+                                {"{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs40 big}"}, false);
     EXPECT_NE(JoinedText(first).find("Courier New"), std::string::npos);
-    EXPECT_EQ(Convert(ModuleKind::Dictionary, {"plain"}, false),
-              Page("Entry", {"<FONT size=2 color=#000000 face=\"Arial\">", "<p>plain</p>", "</FONT>"}));
+    EXPECT_EQ(
+        Convert(ModuleKind::Dictionary, {"plain"}, false),
+        Page("Entry", {"<FONT size=2 color=#000000 face=\"Arial\">", "<p>plain</p>", "</FONT>"}));
 }
 
 }  // namespace
 }  // namespace tovra
-
 
 namespace tovra {
 namespace {
 
 const char kThreeLevelList[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list"
-    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720\\f0}"
-    "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440\\f0}"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-"
+    "360\\li720\\f0}"
+    "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-"
+    "360\\li1440\\f0}"
     "{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\fi-360\\li2160\\f0}"
     "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
     "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par\\pard\\ls1\\ilvl2 three\\par}";
@@ -161,7 +180,8 @@ const char kThreeLevelList[] =
 // match if list styles outlived their entry.
 const char kOneLevelList[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list"
-    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720\\f0}"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-"
+    "360\\li720\\f0}"
     "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
     "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par\\pard\\ls1\\ilvl2 three\\par}";
 
@@ -173,16 +193,22 @@ std::vector<std::string> EntriesWithLists() {
     const std::vector<std::string> kinds = {
         "plain {\\b text}",
         "In the {\\cf15\\i beginning} God{\\cf6\\super a} {\\cf11 H430}",
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext"
-        "\\'01\\'b7;}{\\levelnumbers;}\\f0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 "
+        "Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext"
+        "\\'01\\'b7;}{\\levelnumbers;}\\f0}\\listid1}}{\\*\\listoverridetable{"
+        "\\listoverride\\listid1"
         "\\listoverridecount0\\ls1}}\\fs20 \\pard\\ls1 p\\par q\\par\\pard r\\par}",
         kThreeLevelList,
         kOneLevelList,
-        "{\\rtf1{\\fonttbl{\\f1 Symbol;}}{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb"
+        "{\\rtf1{\\fonttbl{\\f1 "
+        "Symbol;}}{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb"
         "\\'B7}}\\fi-360\\li%d Peter\\par}",
-        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnf0\\pnstart1{\\pntxta .}}"
-        "\\fi-300\\li600 one\\par{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnf0\\pnstart1{\\pntxta .}}two\\par}",
-        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\pntext a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr\\pnf0\\pnindent%d{\\pntxta )}}"
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\pntext "
+        "1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnf0\\pnstart1{\\pntxta .}}"
+        "\\fi-300\\li600 one\\par{\\pntext "
+        "2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnf0\\pnstart1{\\pntxta .}}two\\par}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\pntext "
+        "a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr\\pnf0\\pnindent%d{\\pntxta )}}"
         "\\fi-200\\li%d item\\par}",
     };
     std::vector<std::string> entries;
@@ -229,9 +255,10 @@ std::vector<TAlone> ConvertedAlone(const std::vector<std::string>& texts, Module
 // The texts in the order of `order`, converted as one file by `phase`: the
 // first half handed over as if while reading, the rest after reading; the
 // pages in entry order, handed on or put back into the entries.
-std::vector<std::string> ConvertedAsAFile(TConversionPhase& phase, const std::vector<std::string>& texts,
-                                          const std::vector<size_t>& order, ModuleKind kind, bool handedOn,
-                                          bool& italics, bool& footnotes) {
+std::vector<std::string> ConvertedAsAFile(TConversionPhase& phase,
+                                          const std::vector<std::string>& texts,
+                                          const std::vector<size_t>& order, ModuleKind kind,
+                                          bool handedOn, bool& italics, bool& footnotes) {
     std::vector<std::string> pages;
     phase.Begin(true, handedOn ? [&pages](const Entry& e) { pages.push_back(e.text); }
                                : TConversionPhase::PageReceiver{});
@@ -275,13 +302,15 @@ TEST(ConversionPhaseJobsTest, EveryEntryConvertsAsItDoesAlone) {
         for (const std::vector<size_t>& order : orders) {
             for (const ModuleKind kind : {ModuleKind::Dictionary, ModuleKind::Bible}) {
                 for (const bool handedOn : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << jobs << " jobs, order " << (&order - orders.data()) << ", "
-                                                    << (kind == ModuleKind::Bible ? "Bible" : "dictionary")
-                                                    << (handedOn ? ", handed on" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << jobs << " jobs, order " << (&order - orders.data()) << ", "
+                                 << (kind == ModuleKind::Bible ? "Bible" : "dictionary")
+                                 << (handedOn ? ", handed on" : ""));
                     bool italics = false, footnotes = false;
                     const std::vector<std::string> pages =
                         ConvertedAsAFile(phase, texts, order, kind, handedOn, italics, footnotes);
-                    const std::vector<TAlone>& alone = kind == ModuleKind::Bible ? aloneAsVerse : aloneAsPage;
+                    const std::vector<TAlone>& alone =
+                        kind == ModuleKind::Bible ? aloneAsVerse : aloneAsPage;
                     ASSERT_EQ(pages.size(), order.size());
                     bool anyItalics = false, anyFootnotes = false;
                     for (size_t i = 0; i < order.size(); ++i) {
@@ -297,7 +326,8 @@ TEST(ConversionPhaseJobsTest, EveryEntryConvertsAsItDoesAlone) {
     }
     // The lists that would have matched an earlier entry's list style come
     // out as they do alone: a flat list of three numbered items.
-    EXPECT_EQ(aloneAsPage[static_cast<size_t>(std::find(texts.begin(), texts.end(), kOneLevelList) - texts.begin())]
+    EXPECT_EQ(aloneAsPage[static_cast<size_t>(std::find(texts.begin(), texts.end(), kOneLevelList) -
+                                              texts.begin())]
                   .page.find("<OL type=a>"),
               std::string::npos);
 }

@@ -20,7 +20,7 @@ using test_support::RecordingLog;
 using test_support::TempFolder;
 
 class RecordingView : public TRunView {
-public:
+  public:
     void BeginWaitCursor() override { events.push_back("wait"); }
     void EndWaitCursor() override { events.push_back("default"); }
     void ProcessPendingMessages() override { events.push_back("process"); }
@@ -29,7 +29,7 @@ public:
 };
 
 class ConversionRunTest : public ::testing::Test {
-protected:
+  protected:
     ConversionRunTest() { settings_.outFolder = out_.path(); }
 
     std::vector<std::string> Run(const std::vector<std::string>& files) {
@@ -65,19 +65,22 @@ TEST_F(ConversionRunTest, SecondFileUnopenableTheOthersConverted) {
     const std::string bad = Database("not-access.top");
     const std::string topics = Database("topics.top");
     auto lines = Run({dict, bad, topics});
-    auto expected = Concat({Block(dict),
-                            {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...", "Writing entries to \"" + Written(dict) + "\""},
-                            Block(bad),
-                            {"FAILED TO OPEN DATABASE: \"Unrecognized database format '" + bad + "'.\""},
-                            Block(topics),
-                            {"Extracting entries from TOPICS.", "Converting RTF to HTML...", "Writing entries to \"" + Written(topics) + "\""},
-                            closing_});
+    auto expected =
+        Concat({Block(dict),
+                {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
+                 "Writing entries to \"" + Written(dict) + "\""},
+                Block(bad),
+                {"FAILED TO OPEN DATABASE: \"Unrecognized database format '" + bad + "'.\""},
+                Block(topics),
+                {"Extracting entries from TOPICS.", "Converting RTF to HTML...",
+                 "Writing entries to \"" + Written(topics) + "\""},
+                closing_});
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(std::filesystem::exists(Written(dict)));
     EXPECT_TRUE(std::filesystem::exists(Written(topics)));
     EXPECT_FALSE(std::filesystem::exists(Written(bad)));
-    EXPECT_EQ(view_.events,
-              (std::vector<std::string>{"wait", "process", "repaint", "repaint", "repaint", "default"}));
+    EXPECT_EQ(view_.events, (std::vector<std::string>{"wait", "process", "repaint", "repaint",
+                                                      "repaint", "default"}));
 }
 
 TEST_F(ConversionRunTest, FailuresOfOneFileAreLoggedAndTheRunGoesOn) {
@@ -88,34 +91,44 @@ TEST_F(ConversionRunTest, FailuresOfOneFileAreLoggedAndTheRunGoesOn) {
     const std::vector<Case> cases = {
         {"password.dct", {"FAILED TO OPEN DATABASE: Database is password protected."}},
         {"no-known-tables.bbl",
-         {"FAILED: Unknown input module type. Unable to convert.", "The file holds the tables: Customers, Settings."}},
+         {"FAILED: Unknown input module type. Unable to convert.",
+          "The file holds the tables: Customers, Settings."}},
         {"dict-no-topic.dct",
          {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""}},
         {"dict-no-definition.dct",
-         {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Definition' not found\""}},
+         {"Extracting entries from DICTIONARY.",
+          "ERROR: \"ADOTable1: Field 'Definition' not found\""}},
         {"missing-file.dct", {}},
         // A missing file is missing, whatever words its path holds.
         {"password-list.dct", {}},
         // One changed byte in a table definition once crashed libmdb.
         {"catalog-map-row.dct",
-         {"FAILED TO OPEN DATABASE: \"Unrecognized database format '@': its table catalog cannot be read.\""}},
+         {"FAILED TO OPEN DATABASE: \"Unrecognized database format '@': its table catalog cannot "
+          "be read.\""}},
         {"table-map-row.dct",
          {"Extracting entries from DICTIONARY.",
           "ERROR: \"The table 'Dictionary' cannot be read: the database is damaged.\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const bool missing = c.file == std::string("missing-file.dct") || c.file == std::string("password-list.dct");
+        const bool missing =
+            c.file == std::string("missing-file.dct") || c.file == std::string("password-list.dct");
         const std::string path = missing ? out_ / c.file : Database(c.file);
         const std::string next = Database("dict-lowercase.dct");
         auto failed = c.lines;
         for (std::string& line : failed)
-            if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, path);
-        if (failed.empty()) failed = {"FAILED TO OPEN DATABASE: \"Could not find file '" + path + "'.\""};
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, path);
+        if (failed.empty())
+            failed = {"FAILED TO OPEN DATABASE: \"Could not find file '" + path + "'.\""};
         auto lines = Run({path, next});
-        EXPECT_EQ(lines, Concat({Block(path), failed, Block(next),
-                                 {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...", "Writing entries to \"" + Written(next) + "\""},
-                                 closing_}));
+        EXPECT_EQ(lines,
+                  Concat({Block(path),
+                          failed,
+                          Block(next),
+                          {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
+                           "Writing entries to \"" + Written(next) + "\""},
+                          closing_}));
         EXPECT_FALSE(std::filesystem::exists(Written(path)));
     }
 }
@@ -123,7 +136,8 @@ TEST_F(ConversionRunTest, FailuresOfOneFileAreLoggedAndTheRunGoesOn) {
 TEST_F(ConversionRunTest, FolderGivenAsFileFailsToOpen) {
     auto lines = Run({out_.path()});
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[3], "FAILED TO OPEN DATABASE: \"'" + out_.path() + "' is a folder, not a database file.\"");
+    EXPECT_EQ(lines[3], "FAILED TO OPEN DATABASE: \"'" + out_.path() +
+                            "' is a folder, not a database file.\"");
 }
 
 TEST_F(ConversionRunTest, MissingOutputFolderEndsTheRunAfterTheWritingLine) {
@@ -131,8 +145,9 @@ TEST_F(ConversionRunTest, MissingOutputFolderEndsTheRunAfterTheWritingLine) {
     const std::string dict = Database("dict-lowercase.dct");
     EXPECT_THROW(engine_.Run({dict, dict}, view_), Error);
     ASSERT_FALSE(log_.lines.empty());
-    EXPECT_EQ(log_.lines.back(), "Writing entries to \"" + OutputFilePath(out_ / "missing", dict) + "\"");
-    EXPECT_EQ(log_.lines.size(), 6u);  // the second file is never started
+    EXPECT_EQ(log_.lines.back(),
+              "Writing entries to \"" + OutputFilePath(out_ / "missing", dict) + "\"");
+    EXPECT_EQ(log_.lines.size(), 6u);           // the second file is never started
     EXPECT_EQ(view_.events.back(), "default");  // the cursor is restored
 }
 
@@ -144,7 +159,8 @@ TEST_F(ConversionRunTest, DictionaryWinsOverBibleAndEmptyTableNeedsNoFields) {
     EXPECT_EQ(lines[9], "Extracting entries from DICTIONARY.");
     EXPECT_EQ(lines[10], "Converting RTF to HTML...");
     EXPECT_EQ(lines[11], "Writing entries to \"" + Written(empty) + "\"");
-    EXPECT_EQ(ReadFile(Written(empty)), "; Exported by tovra 1.2.1.15\r\n; Source: " + empty + "\r\n");
+    EXPECT_EQ(ReadFile(Written(empty)),
+              "; Exported by tovra 1.2.1.15\r\n; Source: " + empty + "\r\n");
     const std::string text = ReadFile(Written(both));
     EXPECT_NE(text.find("$$ Aaron\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Gen"), std::string::npos);
@@ -155,7 +171,8 @@ TEST_F(ConversionRunTest, DictionaryEntriesBecomePagesThatCarryForeignCharacters
     Run({dict});
     const std::string out = ReadFile(Written(dict));
     // Rows in stored order, duplicates kept, blank entries left out.
-    const size_t adam1 = out.find("$$ Adam\r\n<HTML><HEAD><TITLE>Adam</TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n<p>The first man");
+    const size_t adam1 = out.find(
+        "$$ Adam\r\n<HTML><HEAD><TITLE>Adam</TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n<p>The first man");
     const size_t aaron = out.find("$$ Aaron\r\n");
     const size_t adam2 = out.find("<p>Adam, a city");
     ASSERT_NE(aaron, std::string::npos);
@@ -163,14 +180,19 @@ TEST_F(ConversionRunTest, DictionaryEntriesBecomePagesThatCarryForeignCharacters
     ASSERT_NE(adam2, std::string::npos);
     EXPECT_LT(aaron, adam1);
     EXPECT_LT(adam1, adam2);
-    for (const char* blank : {"$$ Abaddon", "$$ Abel", "$$ Abiram"}) EXPECT_EQ(out.find(blank), std::string::npos) << blank;
+    for (const char* blank : {"$$ Abaddon", "$$ Abel", "$$ Abiram"})
+        EXPECT_EQ(out.find(blank), std::string::npos) << blank;
     // Names and texts carry characters outside Windows-1252 as references;
     // Windows-1252 characters stay single bytes.
     EXPECT_NE(out.find("$$ &#955;&#972;&#947;&#959;&#962;\r\n"), std::string::npos);
     EXPECT_NE(out.find("<p>&#1488;&#1464;&#1491;&#1464;&#1501; (<I>adam</I>)"), std::string::npos);
-    EXPECT_NE(out.find("$$ \x93" "Amen\x94\r\n"), std::string::npos);
+    EXPECT_NE(out.find("$$ \x93"
+                       "Amen\x94\r\n"),
+              std::string::npos);
     EXPECT_NE(out.find("<p>\xC9lie is the French form"), std::string::npos);
-    EXPECT_NE(out.find("<p>Abba \x97 \x93" "Father\x94"), std::string::npos);
+    EXPECT_NE(out.find("<p>Abba \x97 \x93"
+                       "Father\x94"),
+              std::string::npos);
     EXPECT_NE(out.find("<p><B>&#913;</B> and <B>&#937;</B>&#8212;the first"), std::string::npos);
     // A NUL ends the stored text; font tags are gone (RemoveFonts is set).
     EXPECT_NE(out.find("<p>Text before a NUL character</p>"), std::string::npos);
@@ -186,7 +208,8 @@ TEST_F(ConversionRunTest, AFileConvertsAsItDoesAloneWhateverCameBefore) {
     const std::string steps = Database("lists-one-level.dct");
     Run({steps});
     const std::string alone = ReadFile(Written(steps));
-    EXPECT_NE(alone.find("<OL>\r\n<LI value=1>one</LI>\r\n<LI value=1>two</LI>\r\n<LI value=1>three</LI>\r\n</OL>"),
+    EXPECT_NE(alone.find("<OL>\r\n<LI value=1>one</LI>\r\n<LI value=1>two</LI>\r\n<LI "
+                         "value=1>three</LI>\r\n</OL>"),
               std::string::npos)
         << alone;
     std::filesystem::remove(Written(steps));
@@ -206,7 +229,8 @@ TEST_F(ConversionRunTest, DamagedRtfIsConvertedAsFarAsItGoesAndReported) {
               Concat({Block(dict),
                       {"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
                        "Writing entries to \"" + Written(dict) + "\"",
-                       "WARNING: 3 entries hold damaged RTF; each was converted as far as it could be read (first: "
+                       "WARNING: 3 entries hold damaged RTF; each was converted as far as it could "
+                       "be read (first: "
                        "\"Aaron\")."},
                       closing_}));
     const std::string pages = ReadFile(Written(dict));
@@ -250,7 +274,9 @@ TEST_F(ConversionRunTest, ReadingThatFailsAfterOutputWasWrittenLeavesNothing) {
     const std::string failing = LargeDictionary(input, 4000, true);
     const auto lines = Run({failing});
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 4].rfind("ERROR: \"The column 'Definition' of table 'Dictionary'", 0), 0u)
+    EXPECT_EQ(
+        lines[lines.size() - 4].rfind("ERROR: \"The column 'Definition' of table 'Dictionary'", 0),
+        0u)
         << lines[lines.size() - 4];
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 
@@ -273,9 +299,9 @@ TEST_F(ConversionRunTest, MissingOutputFolderOfALargeModuleFailsAtTheWritingLine
     settings_.outFolder = out_ / "missing";
     EXPECT_THROW(engine_.Run({dict}, view_), Error);
     const std::vector<std::string> tail(log_.lines.end() - 3, log_.lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
-                                              "Writing entries to \"" + OutputFilePath(out_ / "missing", dict) +
-                                                  "\""}));
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
+                        "Writing entries to \"" + OutputFilePath(out_ / "missing", dict) + "\""}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using test_support::RecordingLog;
 using test_support::TempFolder;
 
 class DamagedModulesTest : public test_support::KjvModuleTest {
-protected:
+  protected:
     DamagedModulesTest() { settings_.outFolder = out_.path(); }
 
     std::vector<std::string> Run(const std::vector<std::string>& files) {
@@ -43,12 +43,15 @@ TEST_F(DamagedModulesTest, EachFailsWithItsLineAndTheNextFileIsConverted) {
     };
     const std::vector<Case> cases = {
         {"catalog-map-row.not",
-         {"FAILED TO OPEN DATABASE: \"Unrecognized database format '@': its table catalog cannot be read.\""}},
+         {"FAILED TO OPEN DATABASE: \"Unrecognized database format '@': its table catalog cannot "
+          "be read.\""}},
         {"table-map-row.bbl",
-         {"Extracting entries from BIBLE.", "ERROR: \"The table 'Bible' cannot be read: the database is damaged.\""}},
+         {"Extracting entries from BIBLE.",
+          "ERROR: \"The table 'Bible' cannot be read: the database is damaged.\""}},
         {"rows-lost.not",
          {"Extracting entries from VERSE NOTES.",
-          "ERROR: \"The table 'Verse Notes' cannot be read whole: 0 of 6 rows could be read; the database is "
+          "ERROR: \"The table 'Verse Notes' cannot be read whole: 0 of 6 rows could be read; the "
+          "database is "
           "damaged.\""}},
         {"bible-book-names.bbl",
          {"Extracting entries from BIBLE.",
@@ -58,16 +61,20 @@ TEST_F(DamagedModulesTest, EachFailsWithItsLineAndTheNextFileIsConverted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = Database(c.file);
-        std::vector<std::string> expected = {"--------------", "Converting file: \"" + path + "\"", "Opening Database."};
+        std::vector<std::string> expected = {"--------------", "Converting file: \"" + path + "\"",
+                                             "Opening Database."};
         for (std::string line : c.lines) {
-            if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, path);
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, path);
             expected.push_back(line);
         }
         const std::vector<std::string> lines = Run({path, next});
         ASSERT_GE(lines.size(), expected.size() + 4);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())),
+        EXPECT_EQ(std::vector<std::string>(lines.begin(),
+                                           lines.begin() + static_cast<long>(expected.size())),
                   expected);
-        EXPECT_EQ(lines[lines.size() - 4], "Writing entries to \"" + OutputFilePath(out_.path(), next) + "\"");
+        EXPECT_EQ(lines[lines.size() - 4],
+                  "Writing entries to \"" + OutputFilePath(out_.path(), next) + "\"");
         EXPECT_FALSE(std::filesystem::exists(OutputFilePath(out_.path(), path)));
     }
 }

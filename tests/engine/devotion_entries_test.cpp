@@ -13,11 +13,13 @@ TEST(DevotionDateName, EveryDayOfALeapYearAndNothingElse) {
         int32_t month, day;
         const char* name;  // null: no date
     } cases[] = {
-        {1, 1, "January 1"},     {1, 31, "January 31"},   {2, 28, "February 28"}, {2, 29, "February 29"},
-        {4, 30, "April 30"},     {9, 30, "September 30"}, {12, 31, "December 31"},
-        {1, 32, nullptr},        {2, 30, nullptr},        {4, 31, nullptr},       {6, 31, nullptr},
-        {11, 31, nullptr},       {13, 1, nullptr},        {0, 1, nullptr},        {1, 0, nullptr},
-        {-1, 1, nullptr},        {1, -1, nullptr},        {INT32_MIN, 1, nullptr}, {1, INT32_MAX, nullptr},
+        {1, 1, "January 1"},     {1, 31, "January 31"}, {2, 28, "February 28"},
+        {2, 29, "February 29"},  {4, 30, "April 30"},   {9, 30, "September 30"},
+        {12, 31, "December 31"}, {1, 32, nullptr},      {2, 30, nullptr},
+        {4, 31, nullptr},        {6, 31, nullptr},      {11, 31, nullptr},
+        {13, 1, nullptr},        {0, 1, nullptr},       {1, 0, nullptr},
+        {-1, 1, nullptr},        {1, -1, nullptr},      {INT32_MIN, 1, nullptr},
+        {1, INT32_MAX, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day));

@@ -21,20 +21,21 @@ struct SplitCase {
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLinesTest, GivesOneLinePerBreak) { EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines); }
+TEST_P(SplitLinesTest, GivesOneLinePerBreak) {
+    EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLinesTest,
-    ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"NoBreak", "abc", {"abc"}},
-        SplitCase{"FinalBreakAddsNoLine", "abc\r\n", {"abc"}},
-        SplitCase{"AllThreeBreaks", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-        SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
-        SplitCase{"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
-        SplitCase{"NulEndsTheText", std::string("before\0after\r\nmore", 18), {"before"}},
-        SplitCase{"LeadingNul", std::string("\0x", 2), {}},
-        SplitCase{"OnlyBreak", "\n", {""}}),
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"NoBreak", "abc", {"abc"}},
+                      SplitCase{"FinalBreakAddsNoLine", "abc\r\n", {"abc"}},
+                      SplitCase{"AllThreeBreaks", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+                      SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                      SplitCase{"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+                      SplitCase{
+                          "NulEndsTheText", std::string("before\0after\r\nmore", 18), {"before"}},
+                      SplitCase{"LeadingNul", std::string("\0x", 2), {}},
+                      SplitCase{"OnlyBreak", "\n", {""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Entry texts are kept joined instead of as lines: normalising a text must
@@ -111,9 +112,15 @@ TEST(EntriesTest, NamesAreMadeOneLine) {
         {"A1\r\n$$ FAKE", "A1  $$ FAKE"},
         {std::string("A2\0B", 4), "A2 B"},
         {"lone\rcr\nlf", "lone cr lf"},
-        {"tab\tbell\x07" "esc\x1b" "del\x7f", "tab bell esc del "},
+        {"tab\tbell\x07"
+         "esc\x1b"
+         "del\x7f",
+         "tab bell esc del "},
         {" spaced  name ", " spaced  name "},
-        {"\x93" "Amen\x94 \xA0\x80\x9F&#955;", "\x93" "Amen\x94 \xA0\x80\x9F&#955;"},
+        {"\x93"
+         "Amen\x94 \xA0\x80\x9F&#955;",
+         "\x93"
+         "Amen\x94 \xA0\x80\x9F&#955;"},
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -29,8 +29,9 @@ std::string Converted(const std::string& rtf, const std::string& name) {
     return page;
 }
 
-const char kFonts[] = "{\\fonttbl{\\f0 Arial;}{\\f1 Gentium;}{\\f2 A>B;}{\\f3 A<B;}{\\f4 A\\\\B;}"
-                      "{\\f5 A\\'0dB;}{\\f6 X\\\\par;}{\\f7 Y\\'00Z;}}";
+const char kFonts[] =
+    "{\\fonttbl{\\f0 Arial;}{\\f1 Gentium;}{\\f2 A>B;}{\\f3 A<B;}{\\f4 A\\\\B;}"
+    "{\\f5 A\\'0dB;}{\\f6 X\\\\par;}{\\f7 Y\\'00Z;}}";
 
 // Each case is a place where a FONT tag, or its absence, could change what
 // another pass does.
@@ -56,17 +57,22 @@ TEST(FontTagRemovalTest, LeavingTagsOutChangesNoPage) {
         {"\\f0 {\\f1 \\u955?} {\\fs40 big} {\\cf1 red}", "Entry"},
     };
     for (const Case& c : cases) {
-        const std::string rtf = std::string("{\\rtf1") + kFonts + "{\\colortbl;\\red255\\green0\\blue0;}" + c.body + "}";
-        EXPECT_EQ(Converted(rtf, c.name), PageWithFontTagsRemoved(rtf, c.name)) << c.body << " / " << c.name;
+        const std::string rtf = std::string("{\\rtf1") + kFonts +
+                                "{\\colortbl;\\red255\\green0\\blue0;}" + c.body + "}";
+        EXPECT_EQ(Converted(rtf, c.name), PageWithFontTagsRemoved(rtf, c.name))
+            << c.body << " / " << c.name;
     }
 }
 
 // Entries pieced together from the same hazards at random.
 TEST(FontTagRemovalTest, RandomEntriesGiveTheSamePages) {
     const std::vector<std::string> pieces = {
-        "word ", "{\\f1 greek} ", "{\\f2 gt}", "{\\f3 lt}", "{\\f4 bs}", "{\\f5 cr}", "{\\f6 par}", "{\\f7 nul}",
-        "\\\\", "\\\\pa", "r", "\\{\\\\cf11 ", "\\}", "{\\ul u_", "}", "_", "\\par ", "\\~", "{\\b ", "{\\i ",
-        "{\\fs36 ", "{\\cf1 ", "\\u8212?", "  ", "<font>", "&",
+        "word ",     "{\\f1 greek} ", "{\\f2 gt}",  "{\\f3 lt}", "{\\f4 bs}",
+        "{\\f5 cr}", "{\\f6 par}",    "{\\f7 nul}", "\\\\",      "\\\\pa",
+        "r",         "\\{\\\\cf11 ",  "\\}",        "{\\ul u_",  "}",
+        "_",         "\\par ",        "\\~",        "{\\b ",     "{\\i ",
+        "{\\fs36 ",  "{\\cf1 ",       "\\u8212?",   "  ",        "<font>",
+        "&",
     };
     uint32_t seed = 12345;
     for (int n = 0; n < 1500; ++n) {
@@ -76,7 +82,8 @@ TEST(FontTagRemovalTest, RandomEntriesGiveTheSamePages) {
             seed = seed * 1103515245u + 12345u;
             body += pieces[(seed >> 16) % pieces.size()];
         }
-        const std::string rtf = std::string("{\\rtf1") + kFonts + "{\\colortbl;\\red255\\green0\\blue0;}" + body + "}";
+        const std::string rtf =
+            std::string("{\\rtf1") + kFonts + "{\\colortbl;\\red255\\green0\\blue0;}" + body + "}";
         const std::string name = n % 7 == 0 ? "n<font>" : "Entry";
         ASSERT_EQ(Converted(rtf, name), PageWithFontTagsRemoved(rtf, name)) << body;
     }

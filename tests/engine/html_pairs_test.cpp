@@ -94,13 +94,14 @@ struct TConverted {
 };
 
 class HtmlPairsTest : public ::testing::TestWithParam<TPair> {
-protected:
+  protected:
     TConverted Convert(ModuleKind kind, Entry entry, bool removeFonts) {
         EntryList entries;
         Entry& e = entries.Append(entry.name);
         e = std::move(entry);
         TConverted out;
-        test_support::ConvertEntries(phase_, kind, entries, removeFonts, out.italics, out.footnotes, log_);
+        test_support::ConvertEntries(phase_, kind, entries, removeFonts, out.italics, out.footnotes,
+                                     log_);
         out.text = entries.At(0).text;
         return out;
     }
@@ -139,7 +140,9 @@ TEST_P(HtmlPairsTest, HtmlConvertsAsTheRtfOfTheSameContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, HtmlPairsTest, ::testing::ValuesIn(LoadPairs()),
-                         [](const ::testing::TestParamInfo<TPair>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TPair>& info) {
+                             return info.param.name;
+                         });
 
 // The passes of the Bible path see the translated RTF: the flags of the
 // output file come from HTML verses as from RTF ones.

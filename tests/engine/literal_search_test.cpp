@@ -14,12 +14,16 @@
 namespace tovra {
 namespace {
 
-std::size_t PlainFind(std::string_view text, std::string_view literal, bool ignoreCase, std::size_t from) {
+std::size_t PlainFind(std::string_view text, std::string_view literal, bool ignoreCase,
+                      std::size_t from) {
     const AnsiCharTables& ansi = AnsiCharTables::Get();
-    auto same = [&](unsigned char a, unsigned char b) { return ignoreCase ? ansi.ToUpper(a) == ansi.ToUpper(b) : a == b; };
+    auto same = [&](unsigned char a, unsigned char b) {
+        return ignoreCase ? ansi.ToUpper(a) == ansi.ToUpper(b) : a == b;
+    };
     for (std::size_t i = from; i + literal.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < literal.size() && same(static_cast<unsigned char>(text[i + k]), static_cast<unsigned char>(literal[k])))
+        while (k < literal.size() && same(static_cast<unsigned char>(text[i + k]),
+                                          static_cast<unsigned char>(literal[k])))
             ++k;
         if (k == literal.size()) return i;
     }
@@ -27,9 +31,11 @@ std::size_t PlainFind(std::string_view text, std::string_view literal, bool igno
 }
 
 TEST(LiteralSearchTest, FindsWhatAPlainComparisonFinds) {
-    const std::vector<std::string> literals = {"<U>", "<body", "{\\cf11", "\\par", "ab", "x", "\xE9t\xE9", "\xFF\x9F", "<"};
-    const std::vector<std::string> pieces = {"<",  "u>", "U>", "<U", "<u>", "<BoDy", "{\\cf11", "{\\CF11", "\\PAR",
-                                             "a",  "B",  "x",  "X",  "\xC9T\xC9", "\xE9t", "\x9F\xFF", " ", "0123456789"};
+    const std::vector<std::string> literals = {"<U>", "<body",     "{\\cf11",  "\\par", "ab",
+                                               "x",   "\xE9t\xE9", "\xFF\x9F", "<"};
+    const std::vector<std::string> pieces = {
+        "<", "u>", "U>", "<U", "<u>",       "<BoDy", "{\\cf11",  "{\\CF11", "\\PAR",
+        "a", "B",  "x",  "X",  "\xC9T\xC9", "\xE9t", "\x9F\xFF", " ",       "0123456789"};
     std::mt19937 random(11);
     for (const std::string& literal : literals) {
         for (bool ignoreCase : {false, true}) {

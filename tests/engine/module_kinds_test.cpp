@@ -24,7 +24,7 @@ using test_support::ReadFile;
 using test_support::TempFolder;
 
 class ModuleKindsTest : public test_support::KjvModuleTest {
-protected:
+  protected:
     ModuleKindsTest() { settings_.outFolder = out_.path(); }
 
     // The log lines of `file` converted alone, without the three opening
@@ -38,7 +38,9 @@ protected:
         if (log.lines.size() < 6) return log.lines;
         return std::vector<std::string>(log.lines.begin() + 3, log.lines.end() - 3);
     }
-    std::string Written(const std::string& input) const { return OutputFilePath(out_.path(), input); }
+    std::string Written(const std::string& input) const {
+        return OutputFilePath(out_.path(), input);
+    }
     // The output file of a test database converted alone, without the line
     // that names the source.
     std::string Converted(const std::string& name) {
@@ -59,7 +61,8 @@ std::vector<std::pair<std::string, std::string>> Entries(const std::string& text
     for (size_t at = text.find("\r\n$$ "); at != std::string::npos;) {
         const size_t nameEnd = text.find("\r\n", at + 5);
         const size_t next = text.find("\r\n$$ ", nameEnd);
-        entries.emplace_back(text.substr(at + 5, nameEnd - at - 5), text.substr(nameEnd + 2, next - nameEnd - 2));
+        entries.emplace_back(text.substr(at + 5, nameEnd - at - 5),
+                             text.substr(nameEnd + 2, next - nameEnd - 2));
         at = next;
     }
     return entries;
@@ -78,8 +81,9 @@ TEST_F(ModuleKindsTest, EveryFormatGivesItsLines) {
     const std::string lexicon = "Extracting entries from LEXICON.";
     const std::string reference = "Extracting entries from REFERENCE.";
     const std::string devotions = "Extracting entries from DEVOTIONS.";
-    const std::string encrypted = "ERROR: \"The column 'Content' of table 'Reference' holds binary data in row @: "
-                                  "the module is encrypted or damaged and cannot be converted.\"";
+    const std::string encrypted =
+        "ERROR: \"The column 'Content' of table 'Reference' holds binary data in row @: "
+        "the module is encrypted or damaged and cannot be converted.\"";
     const std::vector<Case> cases = {
         {"dictionary.dcti", {"Extracting entries from DICTIONARY.", kHtml}, true},
         {"lexicon.lexi", {lexicon, kHtml}, true},
@@ -87,16 +91,25 @@ TEST_F(ModuleKindsTest, EveryFormatGivesItsLines) {
         {"commentary.cmti",
          {"Extracting BOOK NOTES from COMMENTARY.", "Extracting CHAPTER NOTES from COMMENTARY.",
           "Extracting VERSE NOTES from COMMENTARY.",
-          "Skipped 1 row that names no verse of the reference Bible (first: book 1, chapter 51).", kHtml},
+          "Skipped 1 row that names no verse of the reference Bible (first: book 1, chapter 51).",
+          kHtml},
          true},
         {"reference.refi", {reference, kHtml}, true},
         {"reference-compressed.refx", {reference, kHtml}, true},
         {"reference-topics.refx", {"Extracting entries from TOPICS.", kHtml}, true},
-        {"devotions.devx", {devotions, "Skipped 4 rows whose month and day name no date.", kHtml}, true},
-        {"devotions.dev", {devotions, "Skipped 4 rows whose month and day name no date.", kHtml}, true},
-        {"devotions-leap.devx", {devotions, "Skipped 1 row whose month and day name no date.", kHtml}, true},
+        {"devotions.devx",
+         {devotions, "Skipped 4 rows whose month and day name no date.", kHtml},
+         true},
+        {"devotions.dev",
+         {devotions, "Skipped 4 rows whose month and day name no date.", kHtml},
+         true},
+        {"devotions-leap.devx",
+         {devotions, "Skipped 1 row whose month and day name no date.", kHtml},
+         true},
         {"devotions-text-month.devx",
-         {devotions, "ERROR: \"Table 'Devotions', column 'Month', row 2: 'Jan' is not a valid integer value\""},
+         {devotions,
+          "ERROR: \"Table 'Devotions', column 'Month', row 2: 'Jan' is not a valid integer "
+          "value\""},
          false},
         {"bible-notes.bbli", {"Extracting entries from BIBLE.", "Converting RTF to text..."}, true},
         // Recognition order: dictionary, lexicon, topics, reference,
@@ -109,8 +122,10 @@ TEST_F(ModuleKindsTest, EveryFormatGivesItsLines) {
         {"compressed-out-of-reach.refx", {reference, encrypted}, false},
         {"compressed-not-inflating.refx", {reference, encrypted}, false},
         {"compressed-too-large.refx",
-         {reference, "ERROR: \"The column 'Content' of table 'Reference' holds a compressed text in row 2 that "
-                     "inflates to more than 64 MiB: it is too large to convert.\""},
+         {reference,
+          "ERROR: \"The column 'Content' of table 'Reference' holds a compressed text in row 2 "
+          "that "
+          "inflates to more than 64 MiB: it is too large to convert.\""},
          false},
     };
     const std::map<std::string, std::string> failingRow = {{"compressed-out-of-reach.refx", "2"},
@@ -120,7 +135,8 @@ TEST_F(ModuleKindsTest, EveryFormatGivesItsLines) {
         const std::string path = Database(c.file);
         std::vector<std::string> expected;
         for (std::string line : c.lines) {
-            if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, failingRow.at(c.file));
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, failingRow.at(c.file));
             expected.push_back(line);
         }
         if (c.converted) expected.push_back("Writing entries to " + Quoted(Written(path)));
@@ -143,10 +159,12 @@ TEST_F(ModuleKindsTest, EntriesComeInStoredOrderWithTheirTexts) {
           {"H430", "<p>&#1488;&#1457;&#1500;&#1465;&#1492;&#1460;&#1497;&#1501; elohim: God.</p>"},
           {"&#955;&#972;&#947;&#959;&#962;",
            "<p>A topic named in Greek, with a plain definition \x97 and a dash.</p>"}}},
-        {"lexicon-rtf.lexx", {{"G26", "<p><B>agape</B>: love.</p>"}, {"G25", "<p>agapao: to love.</p>"}}},
+        {"lexicon-rtf.lexx",
+         {{"G26", "<p><B>agape</B>: love.</p>"}, {"G25", "<p>agapao: to love.</p>"}}},
         {"commentary.cmti",
-         {{"Genesis 1:1", "<p><B>Genesis</B>: the book of beginnings.</p>\r\n<p>Chapter note on Genesis 1.</p>\r\n"
-                          "<p>Verse note on Genesis 1:1.</p>"},
+         {{"Genesis 1:1",
+           "<p><B>Genesis</B>: the book of beginnings.</p>\r\n<p>Chapter note on Genesis 1.</p>\r\n"
+           "<p>Verse note on Genesis 1:1.</p>"},
           {"John 1:1", "<p>Chapter note on John 1.</p>"},
           {"John 1:14", "<p>Verse note on John 1:14.</p>"}}},
         {"reference.refi",
@@ -156,7 +174,8 @@ TEST_F(ModuleKindsTest, EntriesComeInStoredOrderWithTheirTexts) {
           {"Appendix", "<p>A plain appendix.</p>"}}},
         {"reference-compressed.refx",
          {{"Preface", "<p>The <B>preface</B>, compressed RTF.</p>"},
-          {"Chapter 1", "<p>Chapter one, after a four-byte prefix: &#955;&#972;&#947;&#959;&#962;.</p>"},
+          {"Chapter 1",
+           "<p>Chapter one, after a four-byte prefix: &#955;&#972;&#947;&#959;&#962;.</p>"},
           {"Chapter 2", "<p>Chapter two, stored at the highest level: <B>78 DA</B>.</p>"},
           {"Chapter 3", "<p>Chapter three, plain text at byte 10.</p>"},
           {"Chapter 4", "<p>Chapter four, after bytes that start no stream.</p>"},
@@ -183,7 +202,8 @@ TEST_F(ModuleKindsTest, EntriesComeInStoredOrderWithTheirTexts) {
         ASSERT_EQ(entries.size(), expected.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i].first, expected[i].first);
-            EXPECT_NE(entries[i].second.find(expected[i].second), std::string::npos) << entries[i].second;
+            EXPECT_NE(entries[i].second.find(expected[i].second), std::string::npos)
+                << entries[i].second;
         }
     }
 }
@@ -207,15 +227,23 @@ TEST_F(ModuleKindsTest, BibleNotesStandInTheirMarkers) {
     EXPECT_EQ(text.find("; HAS ITALICS"), std::string::npos);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Genesis 1:1",
-         "In the beginning{Heb. In the beginning: bereshit (first word)} God created the heaven and the earth."
+         "In the beginning{Heb. In the beginning: bereshit (first word)} God created the heaven "
+         "and the earth."
          "{An unmatched note of verse 1.}\r\n\r\n"},
-        {"Genesis 1:2", "And the earth was without form{Note & reference &#955; across lines}, and void{z}.\r\n\r\n"},
-        {"Genesis 1:3", "And God said{Lower-case a.}, Let there be light.{Upper-case A, named by no marker.}\r\n\r\n"},
+        {"Genesis 1:2",
+         "And the earth was without form{Note & reference &#955; across lines}, and "
+         "void{z}.\r\n\r\n"},
+        {"Genesis 1:3",
+         "And God said{Lower-case a.}, Let there be light.{Upper-case A, named by no "
+         "marker.}\r\n\r\n"},
         {"Genesis 1:4",
-         "And God saw the light{First note d.}, that it was good{Second note d.}: and God divided{First note d.}."
+         "And God saw the light{First note d.}, that it was good{Second note d.}: and God "
+         "divided{First note d.}."
          "\r\n\r\n"},
         {"Genesis 1:5", "And God called the light Day{e}.\r\n\r\n"},
-        {"Genesis 1:6", "And God said, Let there be a firmament.{Note of an RTF verse with a back\\slash.}\r\n\r\n"},
+        {"Genesis 1:6",
+         "And God said, Let there be a firmament.{Note of an RTF verse with a "
+         "back\\slash.}\r\n\r\n"},
         {"Genesis 1:7", "And God made the firmament{A < b > c}.\r\n\r\n"},
         {"Genesis 1:8", "And God called the firmament Heaven.\r\n\r\n"},
     };
@@ -224,7 +252,8 @@ TEST_F(ModuleKindsTest, BibleNotesStandInTheirMarkers) {
     settings_.removeFonts = false;
     const auto html = Entries(Converted("bible-notes.bbli"));
     ASSERT_EQ(html.size(), expected.size());
-    EXPECT_NE(html[1].second.find("{Note &amp; reference &#955; across lines}"), std::string::npos) << html[1].second;
+    EXPECT_NE(html[1].second.find("{Note &amp; reference &#955; across lines}"), std::string::npos)
+        << html[1].second;
     EXPECT_NE(html[6].second.find("{A &lt; b &gt; c}"), std::string::npos) << html[6].second;
 }
 

@@ -48,7 +48,7 @@ using test_support::TempFolder;
 
 // Large allocations fail on the converting threads while it lives.
 class LargeAllocationsFail {
-public:
+  public:
     explicit LargeAllocationsFail(size_t from) {
         tSpared = true;
         gFailFrom = from;
@@ -64,14 +64,16 @@ std::string DictionaryWithEntry(const TempFolder& folder, const std::string& tex
     const std::string path = folder / "big.dctx";
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE Dictionary (Topic TEXT, Definition TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE Dictionary (Topic TEXT, Definition TEXT)", nullptr, nullptr,
+                 nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Dictionary VALUES (?, ?)", -1, &insert, nullptr);
     for (const auto& [topic, definition] : {std::pair<std::string, std::string>{"Aaron", "small"},
                                             {"Big", text},
                                             {"Zebra", "small"}}) {
         sqlite3_bind_text(insert, 1, topic.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, definition.data(), static_cast<int>(definition.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, definition.data(), static_cast<int>(definition.size()),
+                          SQLITE_TRANSIENT);
         EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
         sqlite3_reset(insert);
     }
@@ -104,8 +106,9 @@ TEST(OutOfMemoryTest, AnEntryTooLargeForMemoryFailsItsFileAndTheRunGoesOn) {
     const std::string bytes = std::to_string(text.size() + 2);  // in joined form
     EXPECT_EQ(block, (std::vector<std::string>{
                          "Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
-                         "ERROR: \"Not enough memory to convert the entry \"Big\" (its text is " + bytes.substr(0, 1) +
-                             "," + bytes.substr(1, 3) + "," + bytes.substr(4) + " bytes).\""}));
+                         "ERROR: \"Not enough memory to convert the entry \"Big\" (its text is " +
+                             bytes.substr(0, 1) + "," + bytes.substr(1, 3) + "," + bytes.substr(4) +
+                             " bytes).\""}));
     EXPECT_FALSE(std::filesystem::exists(OutputFilePath(out.path(), big)));
     EXPECT_TRUE(std::filesystem::exists(OutputFilePath(out.path(), next)));
 }

@@ -13,8 +13,8 @@ namespace tovra {
 namespace {
 
 using test_support::ReadFile;
-using test_support::SetLines;
 using test_support::RecordingLog;
+using test_support::SetLines;
 using test_support::TempFolder;
 
 TEST(OutputFileTest, BaseNameDropsFolderAndLastExtension) {
@@ -22,12 +22,9 @@ TEST(OutputFileTest, BaseNameDropsFolderAndLastExtension) {
         const char* input;
         const char* base;
     } cases[] = {
-        {"/data/webster.dct", "webster"},
-        {"/data/my.notes.not", "my.notes"},
-        {"/data/README", "README"},
-        {"kjv.bbl", "kjv"},
-        {"/data.d/README", "README"},
-        {"/data/.hidden", ""},
+        {"/data/webster.dct", "webster"}, {"/data/my.notes.not", "my.notes"},
+        {"/data/README", "README"},       {"kjv.bbl", "kjv"},
+        {"/data.d/README", "README"},     {"/data/.hidden", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(BaseName(c.input), c.base) << c.input;
 }
@@ -49,8 +46,9 @@ EntryList AaronAndAbba() {
 
 // Writes `entries` as the conversion does, into `folder`, and returns the
 // file's content.
-std::string WriteAndRead(const TempFolder& folder, const std::string& inputPath, const EntryList& entries,
-                         bool hasItalics, bool hasFootnotes, RecordingLog& log) {
+std::string WriteAndRead(const TempFolder& folder, const std::string& inputPath,
+                         const EntryList& entries, bool hasItalics, bool hasFootnotes,
+                         RecordingLog& log) {
     const std::string path = OutputFilePath(folder.path(), inputPath);
     TOutputWriter output(path, inputPath);
     output.SetFlags(hasItalics, hasFootnotes);
@@ -59,8 +57,8 @@ std::string WriteAndRead(const TempFolder& folder, const std::string& inputPath,
     return ReadFile(path);
 }
 
-std::string WriteAndRead(const std::string& inputPath, const EntryList& entries, bool hasItalics = false,
-                         bool hasFootnotes = false) {
+std::string WriteAndRead(const std::string& inputPath, const EntryList& entries,
+                         bool hasItalics = false, bool hasFootnotes = false) {
     TempFolder folder;
     RecordingLog log;
     return WriteAndRead(folder, inputPath, entries, hasItalics, hasFootnotes, log);
@@ -85,7 +83,8 @@ TEST(OutputFileTest, LayoutOfTwoEntriesMatchesTheExampleByteForByte) {
 TEST(OutputFileTest, FlagLinesFollowTheSourceLine) {
     EntryList none;
     EXPECT_EQ(WriteAndRead("/d/kjv.bbl", none, true, true),
-              "; Exported by tovra 1.2.1.15\r\n; Source: /d/kjv.bbl\r\n; HAS ITALICS\r\n; HAS FOOTNOTES\r\n");
+              "; Exported by tovra 1.2.1.15\r\n; Source: /d/kjv.bbl\r\n; HAS ITALICS\r\n; HAS "
+              "FOOTNOTES\r\n");
     EXPECT_EQ(WriteAndRead("/d/kjv.bbl", none, false, true),
               "; Exported by tovra 1.2.1.15\r\n; Source: /d/kjv.bbl\r\n; HAS FOOTNOTES\r\n");
 }
@@ -107,7 +106,8 @@ TEST(OutputFileTest, NoTextLineBeginsWithTwoDollarSigns) {
         {{"$$"}, {"&#36;$"}},
         {{"$$$ three", "$$$$"}, {"&#36;$$ three", "&#36;$$$"}},
         {{"$$", "$$"}, {"&#36;$", "&#36;$"}},
-        {{"a $$ b", " $$ indented", "$ one", "$", "x$$"}, {"a $$ b", " $$ indented", "$ one", "$", "x$$"}},
+        {{"a $$ b", " $$ indented", "$ one", "$", "x$$"},
+         {"a $$ b", " $$ indented", "$ one", "$", "x$$"}},
         {{"&#36;$ already"}, {"&#36;$ already"}},
     };
     for (const auto& c : cases) {
@@ -123,8 +123,10 @@ TEST(OutputFileTest, NoTextLineBeginsWithTwoDollarSigns) {
 TEST(OutputFileTest, WriteLogsThePathAndReplacesAnExistingFile) {
     TempFolder dir;
     RecordingLog log;
-    test_support::WriteFile(dir / "webster_loom.txt", "old content that is longer than the new one...........");
-    const std::string written = WriteAndRead(dir, "/data/webster.dct", AaronAndAbba(), false, false, log);
+    test_support::WriteFile(dir / "webster_loom.txt",
+                            "old content that is longer than the new one...........");
+    const std::string written =
+        WriteAndRead(dir, "/data/webster.dct", AaronAndAbba(), false, false, log);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "Writing entries to \"" + dir.path() + "/webster_loom.txt\"");
     EXPECT_EQ(written, WriteAndRead("/data/webster.dct", AaronAndAbba()));
@@ -137,10 +139,12 @@ TEST(OutputFileTest, WriteLogsThePathAndReplacesAnExistingFile) {
 // at the seams.
 TEST(OutputFileTest, LargeOutputIsWrittenWhole) {
     EntryList entries;
-    std::string expected = "; Exported by tovra 1.2.1.15\r\n; Source: /data/big.top\r\n; HAS FOOTNOTES\r\n";
+    std::string expected =
+        "; Exported by tovra 1.2.1.15\r\n; Source: /data/big.top\r\n; HAS FOOTNOTES\r\n";
     for (int i = 0; i < 3000; ++i) {
         Entry& e = entries.Append("Entry " + std::to_string(i));
-        const std::string line(static_cast<size_t>(200 + i % 1500), static_cast<char>('a' + i % 26));
+        const std::string line(static_cast<size_t>(200 + i % 1500),
+                               static_cast<char>('a' + i % 26));
         for (int k = 0; k < 1 + i % 4; ++k) e.text += line + "\r\n";
         expected += "\r\n$$ " + e.name + "\r\n" + e.text + "\r\n";
     }
@@ -162,7 +166,8 @@ TEST(OutputFileTest, LongTextsAreSlicedWithoutMissingALineThatBeginsWithDollars)
         written.replace(lineBreakEnd, 1, "&#36;");
         written.replace(written.rfind("$$ END"), 1, "&#36;");
         const std::string expected =
-            "; Exported by tovra 1.2.1.15\r\n; Source: /data/long.dct\r\n\r\n$$ Long\r\n" + written + "\r\n";
+            "; Exported by tovra 1.2.1.15\r\n; Source: /data/long.dct\r\n\r\n$$ Long\r\n" +
+            written + "\r\n";
         EXPECT_TRUE(WriteAndRead("/data/long.dct", entries) == expected) << lineBreakEnd;
     }
 }
@@ -177,8 +182,8 @@ TEST(OutputFileTest, MissingFolderFailsAfterTheLogLine) {
         output.Finish(log);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + dir.path() + "/missing/kjv_loom.txt\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + dir.path() +
+                                             "/missing/kjv_loom.txt\". No such file or directory");
     }
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "Writing entries to \"" + dir.path() + "/missing/kjv_loom.txt\"");

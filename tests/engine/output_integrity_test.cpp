@@ -22,7 +22,7 @@ using test_support::RecordingLog;
 using test_support::TempFolder;
 
 class OutputIntegrityTest : public test_support::KjvModuleTest {
-protected:
+  protected:
     OutputIntegrityTest() { settings_.outFolder = out_.path(); }
 
     TRunSummary Run(const std::vector<std::string>& files) {
@@ -42,7 +42,8 @@ protected:
         for (size_t i = 0; i < log_.lines.size(); ++i) {
             if (log_.lines[i] != "--------------") continue;
             if (file++ != index) continue;
-            for (size_t j = i + 2; j < log_.lines.size() && log_.lines[j] != "--------------"; ++j) {
+            for (size_t j = i + 2; j < log_.lines.size() && log_.lines[j] != "--------------";
+                 ++j) {
                 if (log_.lines[j].empty()) break;  // the closing lines
                 block.push_back(log_.lines[j]);
             }
@@ -65,11 +66,13 @@ protected:
 // in a name is kept, and so is the entry's definition.
 TEST_F(OutputIntegrityTest, NamesWithControlBytesStayOnTheirHeadingLine) {
     const std::string text = Converted(Database("false-headings.dctx"));
-    EXPECT_NE(text.find("\r\n$$ A1  $$ FAKE\r\n<HTML><HEAD><TITLE>A1  $$ FAKE</TITLE>"), std::string::npos);
+    EXPECT_NE(text.find("\r\n$$ A1  $$ FAKE\r\n<HTML><HEAD><TITLE>A1  $$ FAKE</TITLE>"),
+              std::string::npos);
     EXPECT_EQ(text.find("\r\n$$ FAKE"), std::string::npos);
     EXPECT_NE(text.find("\r\n$$ A2 B\r\n<HTML><HEAD><TITLE>A2 B</TITLE>"), std::string::npos);
     EXPECT_NE(text.find("<p>Definition of A2, after a NUL in its topic.</p>"), std::string::npos);
-    EXPECT_NE(text.find("\r\n$$ Tab and cr and \r\n<HTML><HEAD><TITLE>Tab and cr and </TITLE>"), std::string::npos);
+    EXPECT_NE(text.find("\r\n$$ Tab and cr and \r\n<HTML><HEAD><TITLE>Tab and cr and </TITLE>"),
+              std::string::npos);
     EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
@@ -97,11 +100,13 @@ TEST_F(OutputIntegrityTest, NoTextLineStartsAnEntry) {
         {"false-headings.dctx",
          true,
          {"$$ A1  $$ FAKE", "$$ A2 B", "$$ Tab and cr and ", "$$ Line", "$$ Lines"},
-         {"&#36;$ After a line break</p>", "&#36;$$ Three<BR>", "A $$ inside<BR>", "$<BR>", "&#36;$</p>"}},
+         {"&#36;$ After a line break</p>", "&#36;$$ Three<BR>", "A $$ inside<BR>", "$<BR>",
+          "&#36;$</p>"}},
         {"false-headings.dctx",
          false,
          {"$$ A1  $$ FAKE", "$$ A2 B", "$$ Tab and cr and ", "$$ Line", "$$ Lines"},
-         {"&#36;$ After a line break</p>", "&#36;$$ Three<BR>", "A $$ inside<BR>", "$<BR>", "&#36;$</p>"}},
+         {"&#36;$ After a line break</p>", "&#36;$$ Three<BR>", "A $$ inside<BR>", "$<BR>",
+          "&#36;$</p>"}},
         {"false-headings.bblx",
          true,
          {"$$ Genesis 1:1", "$$ Genesis 1:2"},
@@ -135,11 +140,13 @@ TEST_F(OutputIntegrityTest, ALaterFileNeverReplacesTheOutputOfAnEarlierOne) {
     EXPECT_EQ(summary.converted, 2u);
     EXPECT_EQ(summary.failed, 1u);
     EXPECT_EQ(BlockOf(1), std::vector<std::string>{Replaces(bible, dictionary)});
-    EXPECT_EQ(BlockOf(2).back(), "Writing entries to \"" + OutputFilePath(out_.path(), topics) + "\"");
+    EXPECT_EQ(BlockOf(2).back(),
+              "Writing entries to \"" + OutputFilePath(out_.path(), topics) + "\"");
     const std::string text = ReadFile(OutputFilePath(out_.path(), dictionary));
     EXPECT_NE(text.find("; Source: " + dictionary + "\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n$$ Aaron\r\n"), std::string::npos);
-    EXPECT_EQ(test_support::FilesIn(out_.path()), (std::vector<std::string>{"other_loom.txt", "tiny_loom.txt"}));
+    EXPECT_EQ(test_support::FilesIn(out_.path()),
+              (std::vector<std::string>{"other_loom.txt", "tiny_loom.txt"}));
 
     // The same input twice.
     Run({topics, topics});
@@ -157,10 +164,12 @@ TEST_F(OutputIntegrityTest, FailedFilesAndEarlierRunsLeaveTheOutputFree) {
     EXPECT_EQ(Run({unknown, dictionary}).converted, 1u);
     const std::vector<std::string> unknownBlock = BlockOf(0);
     ASSERT_GE(unknownBlock.size(), 2u);
-    EXPECT_EQ(unknownBlock[unknownBlock.size() - 2], "FAILED: Unknown input module type. Unable to convert.");
+    EXPECT_EQ(unknownBlock[unknownBlock.size() - 2],
+              "FAILED: Unknown input module type. Unable to convert.");
     // A new run replaces what an earlier run wrote, as any run does.
     EXPECT_EQ(Run({bible}).converted, 1u);
-    EXPECT_NE(ReadFile(OutputFilePath(out_.path(), bible)).find("; Source: " + bible + "\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(OutputFilePath(out_.path(), bible)).find("; Source: " + bible + "\r\n"),
+              std::string::npos);
 }
 
 // The output folder spelled otherwise, or reached through a link, still
@@ -172,7 +181,8 @@ TEST_F(OutputIntegrityTest, OutputPathsAreComparedAsTheFileSystemSeesThem) {
     fs::copy_file(Database("bible.bblx"), bible);
     fs::create_directory(out_ / "sub");
     fs::create_directory_symlink(out_.path(), in_ / "link");
-    for (const std::string& folder : {out_.path() + "/", out_.path() + "/./", out_ / "sub/..", in_ / "link"}) {
+    for (const std::string& folder :
+         {out_.path() + "/", out_.path() + "/./", out_ / "sub/..", in_ / "link"}) {
         SCOPED_TRACE(folder);
         TConversionEngine engine(settings_, log_, module_);
         settings_.outFolder = out_.path();
@@ -181,7 +191,8 @@ TEST_F(OutputIntegrityTest, OutputPathsAreComparedAsTheFileSystemSeesThem) {
         log_.lines.clear();
         EXPECT_EQ(engine.ConvertFile(bible), TFileOutcome::Failed);
         EXPECT_EQ(log_.lines.back(), Replaces(bible, dictionary));
-        EXPECT_NE(ReadFile(OutputFilePath(out_.path(), dictionary)).find("; Source: " + dictionary + "\r\n"),
+        EXPECT_NE(ReadFile(OutputFilePath(out_.path(), dictionary))
+                      .find("; Source: " + dictionary + "\r\n"),
                   std::string::npos);
     }
 }

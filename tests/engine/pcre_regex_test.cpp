@@ -1,17 +1,17 @@
 #include "engine/pcre_regex.h"
 
-#include "engine/pcre_char_tables.h"
-#include "platform/error.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/pcre_char_tables.h"
+#include "platform/error.h"
+
 namespace tovra {
 namespace {
 
-std::string Replaced(const char* pattern, const std::string& subject, const std::string& replacement,
-                     TPcreOptions options = 0) {
+std::string Replaced(const char* pattern, const std::string& subject,
+                     const std::string& replacement, TPcreOptions options = 0) {
     TPcreRegEx re(pattern, options, replacement);
     std::string text = subject;
     re.ReplaceAll(text);
@@ -30,7 +30,8 @@ class TemplateExpansionTest : public testing::TestWithParam<ExpansionCase> {};
 
 TEST_P(TemplateExpansionTest, ExpandsAsSpecified) {
     const ExpansionCase& c = GetParam();
-    EXPECT_EQ(Replaced(c.pattern, c.subject, c.replacement), c.expected) << "template " << c.replacement;
+    EXPECT_EQ(Replaced(c.pattern, c.subject, c.replacement), c.expected)
+        << "template " << c.replacement;
 }
 
 const char kTwo[] = R"((\w+) (\w+))";
@@ -59,25 +60,28 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{kTwo, "hello world", "[$3]", "[]"},
         ExpansionCase{kTwo, "hello world", "[${99}][${99999999999999999999}]", "[][]"},
         ExpansionCase{"(a)|(b)", "b", "[$1|$2]", "[|b]"}),
-    [](const testing::TestParamInfo<ExpansionCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ExpansionCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, TemplateExpansionTest,
-    testing::Values(
-        ExpansionCase{kTwo, "hello world", "$$1", "$1"},
-        ExpansionCase{kTwo, "hello world", R"(\$1)", "$1"},
-        ExpansionCase{kTwo, "hello world", R"(\\1)", R"(\1)"},
-        ExpansionCase{kTwo, "hello world", R"(a\nb)", R"(a\nb)"},
-        ExpansionCase{kTwo, "hello world", R"(\{\})", R"(\{\})"},
-        ExpansionCase{kTwo, "hello world", "$x $ ${} ${1 ${a-b}", "$x $ ${} ${1 ${a-b}"},
-        // The last character is always literal.
-        ExpansionCase{kTwo, "hello world", "a$", "a$"},
-        ExpansionCase{kTwo, "hello world", R"(a\)", R"(a\)"},
-        ExpansionCase{kTwo, "hello world", "$", "$"},
-        ExpansionCase{kTwo, "hello world", R"(\)", R"(\)"},
-        ExpansionCase{kTwo, "hello world", "x$1", "xhello"},
-        ExpansionCase{kTwo, "hello world", "", ""}),
-    [](const testing::TestParamInfo<ExpansionCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Escapes, TemplateExpansionTest,
+                         testing::Values(ExpansionCase{kTwo, "hello world", "$$1", "$1"},
+                                         ExpansionCase{kTwo, "hello world", R"(\$1)", "$1"},
+                                         ExpansionCase{kTwo, "hello world", R"(\\1)", R"(\1)"},
+                                         ExpansionCase{kTwo, "hello world", R"(a\nb)", R"(a\nb)"},
+                                         ExpansionCase{kTwo, "hello world", R"(\{\})", R"(\{\})"},
+                                         ExpansionCase{kTwo, "hello world", "$x $ ${} ${1 ${a-b}",
+                                                       "$x $ ${} ${1 ${a-b}"},
+                                         // The last character is always literal.
+                                         ExpansionCase{kTwo, "hello world", "a$", "a$"},
+                                         ExpansionCase{kTwo, "hello world", R"(a\)", R"(a\)"},
+                                         ExpansionCase{kTwo, "hello world", "$", "$"},
+                                         ExpansionCase{kTwo, "hello world", R"(\)", R"(\)"},
+                                         ExpansionCase{kTwo, "hello world", "x$1", "xhello"},
+                                         ExpansionCase{kTwo, "hello world", "", ""}),
+                         [](const testing::TestParamInfo<ExpansionCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     LetterCase, TemplateExpansionTest,
@@ -91,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a group number the letter stays with its backslash.
         ExpansionCase{"(a)", "a", R"(\Ux\U)", R"(\Ux\U)"},
         ExpansionCase{"(a)", "a", R"(\u1)", R"(\u1)"}),
-    [](const testing::TestParamInfo<ExpansionCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ExpansionCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 struct ReplaceAllCase {
     const char* what;
@@ -121,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReplaceAllTest,
     testing::Values(
         ReplaceAllCase{"inserted text is not searched", "a", 0, "aa", "aaa", "aaaaaa", true},
-        ReplaceAllCase{"a replacement does not join the text after it", "ab", 0, "a", "aabb", "aab", true},
+        ReplaceAllCase{"a replacement does not join the text after it", "ab", 0, "a", "aabb", "aab",
+                       true},
         ReplaceAllCase{"the text before is not searched again", "ba", 0, "b", "bbaa", "bba", true},
         ReplaceAllCase{"only empty matches: none", "x*", 0, "-", "abc", "abc", false},
         ReplaceAllCase{"empty places are skipped", "b*", 0, "-", "abbcb", "a-c-", true},
@@ -129,13 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceAllCase{"adjacent matches", "ab", 0, "X", "ababab", "XXX", true},
         ReplaceAllCase{"no match", "q", 0, "X", "abc", "abc", false},
         ReplaceAllCase{"empty text", "a", 0, "X", "", "", false},
-        ReplaceAllCase{"caseless accented letters", "\xC9", preCaseLess, "E", "\xE9t\xE9", "EtE", true},
-        ReplaceAllCase{"dot without single-line stops at line ends", "a.b", 0, "X", "a\nb a-b", "a\nb X", true},
-        ReplaceAllCase{"single-line dot takes line ends", "a.b", preSingleLine, "X", "a\nb a\rb", "X X", true},
+        ReplaceAllCase{"caseless accented letters", "\xC9", preCaseLess, "E", "\xE9t\xE9", "EtE",
+                       true},
+        ReplaceAllCase{"dot without single-line stops at line ends", "a.b", 0, "X", "a\nb a-b",
+                       "a\nb X", true},
+        ReplaceAllCase{"single-line dot takes line ends", "a.b", preSingleLine, "X", "a\nb a\rb",
+                       "X X", true},
         ReplaceAllCase{"bytes above 0x7F and NUL are ordinary", "\xE9+", 0, "e",
                        std::string("\0\xE9\xE9\x01", 4), std::string("\0e\x01", 3), true},
-        ReplaceAllCase{"a lookbehind sees the original text", "(?<=a)b", 0, "a", "abbb", "aabb", true}),
-    [](const testing::TestParamInfo<ReplaceAllCase>& info) { return "Case" + std::to_string(info.index); });
+        ReplaceAllCase{"a lookbehind sees the original text", "(?<=a)b", 0, "a", "abbb", "aabb",
+                       true}),
+    [](const testing::TestParamInfo<ReplaceAllCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 TEST(PcreRegExTest, FirstMatchGivesGroupOffsets) {
     TPcreRegEx re("b(c)?(d+)");
@@ -199,14 +212,16 @@ TEST(PcreRegExTest, LongMatchesAndMatchesAcrossWindowEdges) {
 
     std::string text, expected;
     for (int i = 0; i < 3000; ++i) {
-        const std::string word(static_cast<std::size_t>(i % 37 + 1), static_cast<char>('a' + i % 26));
+        const std::string word(static_cast<std::size_t>(i % 37 + 1),
+                               static_cast<char>('a' + i % 26));
         text += "{" + word + "} ";
         expected += "[" + word + "] ";
     }
     EXPECT_EQ(Replaced(R"(\{([^}]+)\})", text, "[$1]"), expected);
 
     TPcreRegEx body("<B>(.*?)</B>", preSingleLine);
-    const std::string page = std::string(700, '-') + "<B>" + std::string(5000, 'x') + "\n</B><B>z</B>";
+    const std::string page =
+        std::string(700, '-') + "<B>" + std::string(5000, 'x') + "\n</B><B>z</B>";
     ASSERT_TRUE(body.FirstMatch(page));
     EXPECT_EQ(body.Group(1), std::string(5000, 'x') + "\n");
 }
@@ -216,14 +231,16 @@ TEST(PcreRegExTest, LongMatchesAndMatchesAcrossWindowEdges) {
 TEST(PcreRegExTest, MatchesAtEveryOffsetAroundTheWindowEdge) {
     for (std::size_t at = 0; at < 1600; ++at) {
         const std::string text = std::string(at, '-') + "{x}" + std::string(300, '-');
-        ASSERT_EQ(Replaced(R"(\{([^}]+)\})", text, "[$1]"), std::string(at, '-') + "[x]" + std::string(300, '-'))
+        ASSERT_EQ(Replaced(R"(\{([^}]+)\})", text, "[$1]"),
+                  std::string(at, '-') + "[x]" + std::string(300, '-'))
             << "match at " << at;
     }
     // "a" starts an attempt that scans to the end and fails (no "b"); the "c"
     // inside that scan must still be found, wherever the windows fall.
     for (std::size_t at = 0; at < 1200; at += 7) {
         for (std::size_t gap : {1u, 100u, 400u, 700u}) {
-            const std::string text = std::string(at, '-') + "a" + std::string(gap, '-') + "c" + std::string(3000, '-');
+            const std::string text =
+                std::string(at, '-') + "a" + std::string(gap, '-') + "c" + std::string(3000, '-');
             std::string expected = text;
             expected[at + 1 + gap] = 'C';
             ASSERT_EQ(Replaced("a.*b|c", text, "C"), expected) << at << " " << gap;
@@ -274,24 +291,24 @@ struct PcreClassCase {
 TEST(AnsiPcreTablesTest, CaselessMatchingAndClassesFollowWindows1252) {
     ASSERT_NE(AnsiPcreTables(), nullptr) << "the installed PCRE2 table layout was not recognised";
     const PcreClassCase cases[] = {
-        {"\xC9t\xC9", preCaseLess, "\xE9t\xE9", true},   // ÉtÉ ~ été
+        {"\xC9t\xC9", preCaseLess, "\xE9t\xE9", true},  // ÉtÉ ~ été
         {"\xE9", preCaseLess, "\xC9", true},
         {"\xE9", 0, "\xC9", false},
-        {"\x9A", preCaseLess, "\x8A", true},             // š ~ Š
-        {"\xFF", preCaseLess, "\x9F", true},             // ÿ ~ Ÿ
-        {"\x9C", preCaseLess, "\x8C", true},             // œ ~ Œ
+        {"\x9A", preCaseLess, "\x8A", true},  // š ~ Š
+        {"\xFF", preCaseLess, "\x9F", true},  // ÿ ~ Ÿ
+        {"\x9C", preCaseLess, "\x8C", true},  // œ ~ Œ
         {"\xDF", preCaseLess, "SS", false},
         {"^\\d$", 0, "5", true},
-        {"^\\d$", 0, "\xB2", false},                      // ²
+        {"^\\d$", 0, "\xB2", false},  // ²
         {"^\\s$", 0, "\t", true},
-        {"^\\s$", 0, "\xA0", false},                      // no-break space
+        {"^\\s$", 0, "\xA0", false},  // no-break space
         {"^\\S$", 0, "\xA0", true},
         {"^\\w+$", 0, "\xE9t\xE9\x9A\x9F_1", true},
-        {"^\\w$", 0, "\xD7", false},                      // ×
+        {"^\\w$", 0, "\xD7", false},  // ×
         {"^[[:upper:]]+$", 0, "\xC9\x8A\x9F", true},
         {"^[[:lower:]]+$", 0, "\xE9\x9A\xFF\xDF", true},
-        {"^[[:alpha:]]$", 0, "\x80", false},              // €
-        {"^[[:punct:]]$", 0, "\x97", true},               // —
+        {"^[[:alpha:]]$", 0, "\x80", false},  // €
+        {"^[[:punct:]]$", 0, "\x97", true},   // —
         {"^[a-z]+$", preCaseLess, "ABC", true},
         {"^\\W$", 0, "\x81", true},
     };

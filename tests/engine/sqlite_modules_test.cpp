@@ -27,7 +27,7 @@ using test_support::RecordingLog;
 using test_support::TempFolder;
 
 class SqliteModulesTest : public test_support::KjvModuleTest {
-protected:
+  protected:
     SqliteModulesTest() { settings_.outFolder = out_.path(); }
 
     // Converts the files in one run; returns the log.
@@ -45,7 +45,9 @@ protected:
         if (lines.size() < 6) return lines;
         return std::vector<std::string>(lines.begin() + 3, lines.end() - 3);
     }
-    std::string Written(const std::string& input) const { return OutputFilePath(out_.path(), input); }
+    std::string Written(const std::string& input) const {
+        return OutputFilePath(out_.path(), input);
+    }
 
     TempFolder out_;
     test_support::FixedSettings settings_;
@@ -69,12 +71,14 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 TEST_F(SqliteModulesTest, ADamagedVerseIsReported) {
     const std::string bible = Database("damaged-verse.bblx");
     EXPECT_EQ(LinesOf(bible),
-              (std::vector<std::string>{"Extracting entries from BIBLE.", "Converting RTF to text...",
-                                        "Writing entries to " + Quoted(Written(bible)),
-                                        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be "
-                                        "read (\"Genesis 1:2\")."}));
+              (std::vector<std::string>{
+                  "Extracting entries from BIBLE.", "Converting RTF to text...",
+                  "Writing entries to " + Quoted(Written(bible)),
+                  "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be "
+                  "read (\"Genesis 1:2\")."}));
     const std::string text = ReadFile(Written(bible));
-    EXPECT_NE(text.find("$$ Genesis 1:2\r\nAnd the earth was without form\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$$ Genesis 1:2\r\nAnd the earth was without form\r\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("$$ Genesis 1:3\r\nAnd God said"), std::string::npos);
 }
 
@@ -90,14 +94,17 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
     const std::string html = "Converting RTF to HTML...";
     // The verse note of Genesis 1:26 lacks its closing brace.
     const std::vector<std::string> damagedNote = {
-        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read (\"Genesis 1:26\")."};
-    const std::string malformed = "FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': database disk "
-                                  "image is malformed.\"";
+        "WARNING: 1 entry holds damaged RTF; it was converted as far as it could be read "
+        "(\"Genesis 1:26\")."};
+    const std::string malformed =
+        "FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': database disk "
+        "image is malformed.\"";
     const std::vector<Case> cases = {
         {"dictionary.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         {"topics.topx", {"Extracting entries from TOPICS.", html}, true},
         {"bible.bblx",
-         {"Extracting entries from BIBLE.", SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
+         {"Extracting entries from BIBLE.",
+          SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
           "Converting RTF to text..."},
          true},
         {"study.cmtx",
@@ -110,10 +117,13 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
           SkippedRows("1 row that names", "book NULL, chapter 1, verse 1"), html},
          true,
          damagedNote},
-        {"notes.notx", {kVerseNotes, SkippedRows("8 rows that name", "book 66, chapter 22, verse 22"), html}, true},
+        {"notes.notx",
+         {kVerseNotes, SkippedRows("8 rows that name", "book 66, chapter 22, verse 22"), html},
+         true},
         // Both generations' names in one file: every table is read.
         {"mixed-names.cmtx",
-         {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary, SkippedRows("1 row that names", "book 67"), html},
+         {kBookNotes, kBookNotes, kChapterNotes, kVerseCommentary,
+          SkippedRows("1 row that names", "book 67"), html},
          true},
         // Precedence: dictionary, then topics, then Bible, then notes.
         {"dict-topics-bible.dctx", {"Extracting entries from DICTIONARY.", html}, true},
@@ -122,22 +132,33 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         {"unencrypted-details.dctx", {"Extracting entries from DICTIONARY.", html}, true},
         // Encrypted modules, by each of their signs.
         {"encrypted-license.bblx",
-         {"FAILED TO OPEN DATABASE: \"The module '@' is encrypted and cannot be converted.\""}, false},
+         {"FAILED TO OPEN DATABASE: \"The module '@' is encrypted and cannot be converted.\""},
+         false},
         {"encrypted-details.dctx",
-         {"FAILED TO OPEN DATABASE: \"The module '@' is encrypted and cannot be converted.\""}, false},
+         {"FAILED TO OPEN DATABASE: \"The module '@' is encrypted and cannot be converted.\""},
+         false},
         {"encrypted-blob.cmtx",
-         {kVerseCommentary, "ERROR: \"The column 'Comments' of table 'Verses' holds binary data in row 1: the module "
-                            "is encrypted or damaged and cannot be converted.\""},
+         {kVerseCommentary,
+          "ERROR: \"The column 'Comments' of table 'Verses' holds binary data in row 1: the module "
+          "is encrypted or damaged and cannot be converted.\""},
          false},
         // No known table: Access names, a view and lookalike names do not count.
-        {"no-known-tables.cmtx", {kUnknown, "The file holds the tables: Details, Book Notes, VersesOld."}, false},
+        {"no-known-tables.cmtx",
+         {kUnknown, "The file holds the tables: Details, Book Notes, VersesOld."},
+         false},
         // Missing columns, reported by the field the reading asks for.
-        {"bible-no-verse.bblx", {"Extracting entries from BIBLE.", "ERROR: \"ADOTable1: Field 'Verse' not found\""},
+        {"bible-no-verse.bblx",
+         {"Extracting entries from BIBLE.", "ERROR: \"ADOTable1: Field 'Verse' not found\""},
          false},
         {"dict-no-topic.dctx",
-         {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""}, false},
-        {"notes-no-notes.notx", {kVerseNotes, "ERROR: \"ADOTable1: Field 'Notes' not found\""}, false},
-        {"verses-no-comments.cmtx", {kVerseCommentary, "ERROR: \"ADOTable1: Field 'Comments' not found\""}, false},
+         {"Extracting entries from DICTIONARY.", "ERROR: \"ADOTable1: Field 'Topic' not found\""},
+         false},
+        {"notes-no-notes.notx",
+         {kVerseNotes, "ERROR: \"ADOTable1: Field 'Notes' not found\""},
+         false},
+        {"verses-no-comments.cmtx",
+         {kVerseCommentary, "ERROR: \"ADOTable1: Field 'Comments' not found\""},
+         false},
         // Chapter 0 notes land on their book, the first book's too.
         {"chapter0.cmtx", {kChapterNotes, html}, true},
         // Damaged files: cut short, a bad header, a broken schema or table page
@@ -146,7 +167,9 @@ TEST_F(SqliteModulesTest, EveryKindAndEveryBadFileGivesItsLines) {
         {"truncated.bblx", {malformed}, false},
         {"malformed-schema.bblx", {malformed}, false},
         {"bad-page-size.bblx",
-         {"FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': file is not a database.\""}, false},
+         {"FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '@': file is not a "
+          "database.\""},
+         false},
         {"malformed-page.bblx", {malformed}, false},
         {"page-size-65536.bblx", {malformed}, false},
     };
@@ -212,39 +235,44 @@ TEST_P(SqliteParityTest, OutputEqualsTheAccessModules) {
     EXPECT_NE(fromSqlite, fromAccess);  // the source lines name different files
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, SqliteParityTest,
-                         ::testing::Values(TParity{"dictionary.dct", "dictionary.dctx", true},
-                                           TParity{"dictionary.dct", "dictionary.dctx", false},
-                                           TParity{"characters.dct", "characters.dctx", true},
-                                           TParity{"topics.top", "topics.topx", true},
-                                           TParity{"bible.bbl", "bible.bblx", true},   // verses as text
-                                           TParity{"bible.bbl", "bible.bblx", false},  // verses as HTML
-                                           TParity{"study.cmt", "study.cmtx", true},
-                                           TParity{"study.cmt", "study-esword10.cmtx", true},
-                                           TParity{"placement.cmt", "placement.cmtx", true},
-                                           TParity{"notes.not", "notes.notx", true}),
-                         [](const ::testing::TestParamInfo<TParity>& info) {
-                             std::string name = info.param.sqlite;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name + (info.param.removeFonts ? "" : "_keeping_fonts");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, SqliteParityTest,
+    ::testing::Values(TParity{"dictionary.dct", "dictionary.dctx", true},
+                      TParity{"dictionary.dct", "dictionary.dctx", false},
+                      TParity{"characters.dct", "characters.dctx", true},
+                      TParity{"topics.top", "topics.topx", true},
+                      TParity{"bible.bbl", "bible.bblx", true},   // verses as text
+                      TParity{"bible.bbl", "bible.bblx", false},  // verses as HTML
+                      TParity{"study.cmt", "study.cmtx", true},
+                      TParity{"study.cmt", "study-esword10.cmtx", true},
+                      TParity{"placement.cmt", "placement.cmtx", true},
+                      TParity{"notes.not", "notes.notx", true}),
+    [](const ::testing::TestParamInfo<TParity>& info) {
+        std::string name = info.param.sqlite;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name + (info.param.removeFonts ? "" : "_keeping_fonts");
+    });
 
 // Entries, in the order of the output file: "$$ " headings and the line after.
 std::vector<std::pair<std::string, std::string>> Entries(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (size_t at = text.find("\r\n$$ "); at != std::string::npos; at = text.find("\r\n$$ ", at + 2)) {
+    for (size_t at = text.find("\r\n$$ "); at != std::string::npos;
+         at = text.find("\r\n$$ ", at + 2)) {
         const size_t name = at + 5;
         const size_t nameEnd = text.find("\r\n", name);
         const size_t lineEnd = text.find("\r\n", nameEnd + 2);
-        entries.emplace_back(text.substr(name, nameEnd - name), text.substr(nameEnd + 2, lineEnd - nameEnd - 2));
+        entries.emplace_back(text.substr(name, nameEnd - name),
+                             text.substr(nameEnd + 2, lineEnd - nameEnd - 2));
     }
     return entries;
 }
 
 TEST_F(SqliteModulesTest, RowsComeInStoredOrder) {
     const std::vector<std::pair<std::string, std::string>> genesis = {
-        {"Genesis 1:1", "c: first by rowid"}, {"Genesis 1:2", "b: second by rowid"}, {"Genesis 1:3", "a: third by rowid"}};
+        {"Genesis 1:1", "c: first by rowid"},
+        {"Genesis 1:2", "b: second by rowid"},
+        {"Genesis 1:3", "a: third by rowid"}};
     Run({Database("rowid-order.bblx")});
     EXPECT_EQ(Entries(ReadFile(Written(Database("rowid-order.bblx")))), genesis);
     Run({Database("without-rowid.bblx")});
@@ -265,9 +293,11 @@ TEST_F(SqliteModulesTest, NumbersInTextColumnsReadAsTheirText) {
     const auto entries = Entries(ReadFile(Written(Database("storage-classes.dctx"))));
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"Seven", "12", "Pi", "Tenth", "Whole real", "Huge", "Negative", ""}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Seven", "12", "Pi", "Tenth", "Whole real", "Huge",
+                                               "Negative", ""}));
     const std::string text = ReadFile(Written(Database("storage-classes.dctx")));
-    for (const char* body : {"<p>7</p>", "<p>3.25</p>", "<p>0.1</p>", "<p>2</p>", "<p>1e+300</p>", "<p>-2147483649</p>"})
+    for (const char* body : {"<p>7</p>", "<p>3.25</p>", "<p>0.1</p>", "<p>2</p>", "<p>1e+300</p>",
+                             "<p>-2147483649</p>"})
         EXPECT_NE(text.find(body), std::string::npos) << body;
 }
 
@@ -276,7 +306,8 @@ TEST_F(SqliteModulesTest, MalformedUtf8BecomesTheReplacementCharacter) {
     const std::string text = ReadFile(Written(Database("invalid-utf8.dctx")));
     EXPECT_NE(text.find("$$ Stray &#65533; byte\r\n"), std::string::npos);
     EXPECT_NE(text.find("$$ Cut off &#65533;\r\n"), std::string::npos);
-    EXPECT_NE(text.find("<p>An overlong slash &#65533;&#65533; and an encoded surrogate &#65533;&#65533;&#65533;.</p>"),
+    EXPECT_NE(text.find("<p>An overlong slash &#65533;&#65533; and an encoded surrogate "
+                        "&#65533;&#65533;&#65533;.</p>"),
               std::string::npos);
 }
 
@@ -286,7 +317,8 @@ TEST_F(SqliteModulesTest, PersonalNotesSkipVersesTheReferenceBibleLacks) {
     std::vector<std::string> names;
     for (const auto& e : Entries(text)) names.push_back(e.first);
     EXPECT_EQ(names, (std::vector<std::string>{"Genesis 1:1", "John 3:16", "Revelation 22:21"}));
-    for (const char* skipped : {"22:22", "Book 0", "Book 67", "31 verses", "chapter -1", "50 chapters", "3 John"})
+    for (const char* skipped :
+         {"22:22", "Book 0", "Book 67", "31 verses", "chapter -1", "50 chapters", "3 John"})
         EXPECT_EQ(text.find(skipped), std::string::npos) << skipped;
 }
 
@@ -299,16 +331,19 @@ TEST_F(SqliteModulesTest, TheFirstBytesChooseTheReader) {
     test_support::WriteFile(in / "text.bblx", "SQLite format 3");  // no NUL: not the header
     for (const char* name : {"sqlite.bbl", "sqlite.mdb", "access.bblx"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(LinesOf(in / name),
-                  (std::vector<std::string>{"Extracting entries from BIBLE.",
-                                            SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
-                                            "Converting RTF to text...",
-                                            "Writing entries to " + Quoted(Written(in / name))}));
+        EXPECT_EQ(
+            LinesOf(in / name),
+            (std::vector<std::string>{
+                "Extracting entries from BIBLE.",
+                SkippedRows("3 rows that name", "book NULL, chapter 1, verse 6"),
+                "Converting RTF to text...", "Writing entries to " + Quoted(Written(in / name))}));
         EXPECT_EQ(WithoutSource(ReadFile(Written(in / name))),
                   WithoutSource(ReadFile(Written(in / "sqlite.bbl"))));
     }
-    EXPECT_EQ(LinesOf(in / "text.bblx"), std::vector<std::string>{"FAILED TO OPEN DATABASE: \"Unrecognized database "
-                                                                  "format '" + in / "text.bblx" + "'.\""});
+    EXPECT_EQ(LinesOf(in / "text.bblx"),
+              std::vector<std::string>{"FAILED TO OPEN DATABASE: \"Unrecognized database "
+                                       "format '" +
+                                       in / "text.bblx" + "'.\""});
 }
 
 // A module being written by another program fails as locked instead of
@@ -320,8 +355,9 @@ TEST_F(SqliteModulesTest, LockedFileFailsAndInputsStayUntouched) {
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(LinesOf(path), std::vector<std::string>{"FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '" +
-                                                      path + "': database is locked.\""});
+    EXPECT_EQ(LinesOf(path), std::vector<std::string>{
+                                 "FAILED TO OPEN DATABASE: \"Cannot open the SQLite database '" +
+                                 path + "': database is locked.\""});
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     EXPECT_FALSE(fs::exists(Written(path)));
@@ -334,7 +370,8 @@ TEST_F(SqliteModulesTest, LockedFileFailsAndInputsStayUntouched) {
     EXPECT_EQ(ReadFile(path) + ReadFile(in / "study.cmtx"), before);
     EXPECT_EQ(fs::last_write_time(path), modified);
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(in.path())) files.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(in.path()))
+        files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"locked.bblx", "study.cmtx"}));
 }
@@ -345,8 +382,9 @@ TEST_F(SqliteModulesTest, UnreadableFileFailsToOpen) {
     fs::copy_file(Database("bible.bblx"), path);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "running with rights that read any file";
-    EXPECT_EQ(LinesOf(path), std::vector<std::string>{"FAILED TO OPEN DATABASE: \"Could not open '" + path +
-                                                      "': Permission denied.\""});
+    EXPECT_EQ(LinesOf(path),
+              std::vector<std::string>{"FAILED TO OPEN DATABASE: \"Could not open '" + path +
+                                       "': Permission denied.\""});
 }
 
 }  // namespace

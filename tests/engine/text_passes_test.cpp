@@ -24,8 +24,8 @@ using namespace text_pass;
 // A text of 1 to `maxParts` parts drawn from `parts`. With `runChance` > 0,
 // one part in `runChance` comes as a run of up to `maxRun` - 1 copies, for
 // long matches and long failing scans.
-std::string RandomText(std::mt19937& random, const std::vector<std::string>& parts, int maxParts, int runChance = 0,
-                       int maxRun = 0) {
+std::string RandomText(std::mt19937& random, const std::vector<std::string>& parts, int maxParts,
+                       int runChance = 0, int maxRun = 0) {
     std::string text;
     const int count = static_cast<int>(random() % static_cast<unsigned>(maxParts)) + 1;
     for (int k = 0; k < count; ++k) {
@@ -59,7 +59,8 @@ TEST(UnicodeEscapesTest, EscapeBecomesMarkerAndThenCharacterReference) {
 }
 
 TEST(UnicodeEscapesTest, OtherFormsAreNotMarked) {
-    for (const std::string text : {R"(\u8212x)", R"(\u-8212?)", R"(\U8212?)", R"(\u?)", R"(u8212?)"}) {
+    for (const std::string text :
+         {R"(\u8212x)", R"(\u-8212?)", R"(\U8212?)", R"(\u?)", R"(u8212?)"}) {
         EXPECT_EQ(MarkUnicodeEscapes(text), text);
     }
     for (const std::string text : {"[tovraUC]", "[tovrauc12]", "[tovraUC-1]", "tovraUC12]"}) {
@@ -77,9 +78,13 @@ TEST(UnicodeEscapesTest, MarkersAgreeWithTheirPatterns) {
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {kMarkPattern, kMarkReplacement, [](std::string_view t) { return MarkUnicodeEscapes(t); },
+        {kMarkPattern,
+         kMarkReplacement,
+         [](std::string_view t) { return MarkUnicodeEscapes(t); },
          {"\\u", "\\U", "\\", "u", "12", "7", "?", "-", "x", "\xB2", "\xB9", "\\u1?"}},
-        {kUnmarkPattern, kUnmarkReplacement, [](std::string_view t) { return UnmarkUnicodeEscapes(t); },
+        {kUnmarkPattern,
+         kUnmarkReplacement,
+         [](std::string_view t) { return UnmarkUnicodeEscapes(t); },
          {"[tovraUC", "[tovrauc", "[", "]", "34", "0", "x", "\xB3", "[tovraUC5]"}},
     };
     std::mt19937 random(5);
@@ -92,8 +97,8 @@ TEST(UnicodeEscapesTest, MarkersAgreeWithTheirPatterns) {
             ASSERT_FALSE(regex.LimitHit());
             ASSERT_EQ(c.pass(text), expected) << c.pattern << " on " << text;
             std::string inPlace = text;
-            const bool replaced =
-                c.pattern == kMarkPattern ? MarkUnicodeEscapes(inPlace) : UnmarkUnicodeEscapes(inPlace);
+            const bool replaced = c.pattern == kMarkPattern ? MarkUnicodeEscapes(inPlace)
+                                                            : UnmarkUnicodeEscapes(inPlace);
             ASSERT_EQ(replaced, expected != text);
             ASSERT_EQ(inPlace, expected);
         }
@@ -163,12 +168,14 @@ TEST(BiblePassesTest, FootnoteMarkerForms) {
 // that never close, runs of opening groups, and texts on which the pattern
 // stops at a limit and leaves the text as it was.
 TEST(BiblePassesTest, ItalicGroupsAgreeWithTheirPattern) {
-    const std::vector<std::string> parts = {"{", "}", "\\i", "\\I ", "{\\i", "{\\I[", "\\cf15", "\\cf11 H1234", " ",
-                                            "[", "]", "]}", "word ", "\\", "\\ilvl", "\n", "\t", "{\\i ", "\xC9"};
+    const std::vector<std::string> parts = {
+        "{", "}",  "\\i",   "\\I ", "{\\i",   "{\\I[", "\\cf15", "\\cf11 H1234", " ",   "[",
+        "]", "]}", "word ", "\\",   "\\ilvl", "\n",    "\t",     "{\\i ",        "\xC9"};
     TBiblePasses passes;
     TPcreRegEx pattern(kItalicPattern, preCaseLess, kItalicReplacement);
     auto check = [&](const std::string& text) {
-        ExpectPassAgreesWithPattern(pattern, [&](std::string& t) { return passes.ItalicGroups(t); }, text);
+        ExpectPassAgreesWithPattern(
+            pattern, [&](std::string& t) { return passes.ItalicGroups(t); }, text);
     };
     std::mt19937 random(17);
     for (int round = 0; round < 6000; ++round) {
@@ -251,12 +258,9 @@ TEST(HtmlPassesTest, BodyTagColourGroupsAndUnderlines) {
         EXPECT_EQ(text, c.expected) << c.subject;
     }
     const PassCase colour[] = {
-        {R"(a {\cf11 word} b)", "a word b"},
-        {R"({\cf11\ul linked})", "linked"},
-        {R"({\cf11 \ul linked})", "linked"},
-        {R"({\CF11 x})", "x"},
-        {R"({\cf1 x})", R"({\cf1 x})"},
-        {R"({\cf11 })", " "},
+        {R"(a {\cf11 word} b)", "a word b"}, {R"({\cf11\ul linked})", "linked"},
+        {R"({\cf11 \ul linked})", "linked"}, {R"({\CF11 x})", "x"},
+        {R"({\cf1 x})", R"({\cf1 x})"},      {R"({\cf11 })", " "},
     };
     for (const PassCase& c : colour) {
         std::string text = c.subject;
@@ -283,12 +287,28 @@ TEST(HtmlPassesTest, BodyTagColourGroupsAndUnderlines) {
 // pattern gives: every letter case, tags that never close, long tags, texts
 // around and above the first search window.
 TEST(HtmlPassesTest, BodyTagsAgreeWithTheirPattern) {
-    const std::vector<std::string> parts = {"<body", "<BODY", "<BoDy", "<bod", "y", ">", "<", " bgcolor=x", "\n",
-                                            "body", "<body>", "x", "\xC9", "<p>", "</body>", "<b\xF3" "dy"};
+    const std::vector<std::string> parts = {"<body",
+                                            "<BODY",
+                                            "<BoDy",
+                                            "<bod",
+                                            "y",
+                                            ">",
+                                            "<",
+                                            " bgcolor=x",
+                                            "\n",
+                                            "body",
+                                            "<body>",
+                                            "x",
+                                            "\xC9",
+                                            "<p>",
+                                            "</body>",
+                                            "<b\xF3"
+                                            "dy"};
     THtmlPasses passes;
     TPcreRegEx pattern(kBodyTagPattern, preCaseLess, kBodyTagReplacement);
     auto check = [&](const std::string& text) {
-        ExpectPassAgreesWithPattern(pattern, [&](std::string& t) { return passes.BodyTag(t); }, text);
+        ExpectPassAgreesWithPattern(
+            pattern, [&](std::string& t) { return passes.BodyTag(t); }, text);
     };
     std::mt19937 random(23);
     for (int round = 0; round < 6000; ++round) {
@@ -324,14 +344,16 @@ TEST(HtmlPassesTest, FontTagsAreDeletedInAnyLetterCase) {
 // The font-tag pass is written out by hand; on any text it gives what its
 // pattern gives, texts with a tag that never closes included.
 TEST(HtmlPassesTest, FontTagsAgreeWithTheirPattern) {
-    const std::vector<std::string> parts = {"<font", "</FONT", "<FoNt size=2", ">", "<", "/", "f", "ont",
-                                            "a", "\n", "<fonts", "<p>", "</p>", "\xC6", "<</font>"};
+    const std::vector<std::string> parts = {"<font",  "</FONT", "<FoNt size=2", ">",    "<",
+                                            "/",      "f",      "ont",          "a",    "\n",
+                                            "<fonts", "<p>",    "</p>",         "\xC6", "<</font>"};
     THtmlPasses passes;
     TPcreRegEx pattern(kFontTagPattern, preCaseLess, "");
     std::mt19937 random(7);
     for (int round = 0; round < 5000; ++round) {
         ASSERT_NO_FATAL_FAILURE(ExpectPassAgreesWithPattern(
-            pattern, [&](std::string& t) { return passes.FontTags(t); }, RandomText(random, parts, 14, 60, 400)));
+            pattern, [&](std::string& t) { return passes.FontTags(t); },
+            RandomText(random, parts, 14, 60, 400)));
     }
 }
 
@@ -361,13 +383,15 @@ TEST(HtmlPassesTest, EmptyParagraphs) {
 // tables and bytes that are not white space there, long runs of blanks, and
 // texts around and above the first search window.
 TEST(HtmlPassesTest, EmptyParagraphsAgreeWithTheirPattern) {
-    const std::vector<std::string> parts = {"<p>", "<P>", "</p>", "</P>", "<i>", "<B>", "</i>", "</b>", "</I>",
-                                            "<u>", " ", "\t", "\n", "\r", "\v", "\f", "\xA0", "\x85", "&nbsp;",
-                                            "&NBSP;", "&nBsP;", "&nbsp", "x", "<", "</", "<p", "\xC9"};
+    const std::vector<std::string> parts = {
+        "<p>",    "<P>",    "</p>",   "</P>",  "<i>", "<B>", "</i>", "</b>", "</I>",
+        "<u>",    " ",      "\t",     "\n",    "\r",  "\v",  "\f",   "\xA0", "\x85",
+        "&nbsp;", "&NBSP;", "&nBsP;", "&nbsp", "x",   "<",   "</",   "<p",   "\xC9"};
     THtmlPasses passes;
     TPcreRegEx pattern(kEmptyParagraphPattern, preCaseLess, "");
     auto check = [&](const std::string& text) {
-        ExpectPassAgreesWithPattern(pattern, [&](std::string& t) { return passes.EmptyParagraphs(t); }, text);
+        ExpectPassAgreesWithPattern(
+            pattern, [&](std::string& t) { return passes.EmptyParagraphs(t); }, text);
     };
     std::mt19937 random(19);
     for (int round = 0; round < 6000; ++round) {
@@ -399,11 +423,19 @@ TEST(HtmlPassesTest, LinearFormsAgreeWithThePlainPatterns) {
         std::vector<std::string> parts;
     };
     const Pair pairs[] = {
-        {"<U>([^<]+_[^<]+)</U>", kUnderlinePattern, "[$1]", {"<U>", "</U>", "<u>", "</u>", "_", "a", "<", " ", "__"}},
-        {R"(<p>(?:<[ib]>)?\s*(?:&nbsp;)?\s*(?:</[ib]>)?</p>)", kEmptyParagraphPattern, "[]",
+        {"<U>([^<]+_[^<]+)</U>",
+         kUnderlinePattern,
+         "[$1]",
+         {"<U>", "</U>", "<u>", "</u>", "_", "a", "<", " ", "__"}},
+        {R"(<p>(?:<[ib]>)?\s*(?:&nbsp;)?\s*(?:</[ib]>)?</p>)",
+         kEmptyParagraphPattern,
+         "[]",
          {"<p>", "</p>", "<i>", "</b>", " ", "\n", "&nbsp;", "&NBSP;", "x", "<", "\xA0"}},
-        {kPlainItalicPattern.data(), kItalicPattern, "[$1]",
-         {"{", "}", "\\i", "\\I ", "\\cf15", "\\cf11 H1234", " ", "[", "]", "word", "\\", "\\ilvl"}},
+        {kPlainItalicPattern.data(),
+         kItalicPattern,
+         "[$1]",
+         {"{", "}", "\\i", "\\I ", "\\cf15", "\\cf11 H1234", " ", "[", "]", "word", "\\",
+          "\\ilvl"}},
     };
     std::mt19937 random(11);
     for (const Pair& pair : pairs) {
@@ -428,8 +460,12 @@ TEST(TextPassesTest, LongTextsAgreeWithAnotherEngine) {
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {kItalicPattern, kPlainItalicPattern, {"{", "}", "\\i ", "\\i", "\\b", "[", "]", "word ", "aa", "\\cf15"}},
-        {kFootnotePattern, kFootnotePattern, {"{", "}", "\\cf6\\super ", "12", "a ", "\t", "\n", "\\cf6"}},
+        {kItalicPattern,
+         kPlainItalicPattern,
+         {"{", "}", "\\i ", "\\i", "\\b", "[", "]", "word ", "aa", "\\cf15"}},
+        {kFootnotePattern,
+         kFootnotePattern,
+         {"{", "}", "\\cf6\\super ", "12", "a ", "\t", "\n", "\\cf6"}},
         {kColour11Pattern, kColour11Pattern, {"{", "}", "\\cf11 ", "\\ul", " ", "text", "\\cf1"}},
     };
     std::mt19937 random(3);
@@ -470,13 +506,14 @@ TEST(PlainReplacementTest, ReplacesEveryOccurrenceIgnoringCase) {
         std::string text, find, replacement, expected;
     };
     const Case cases[] = {
-        {R"(a\par b\PAR c\Par)", R"(\par)", "<p>&nbsp;</p>", "a<p>&nbsp;</p> b<p>&nbsp;</p> c<p>&nbsp;</p>"},
+        {R"(a\par b\PAR c\Par)", R"(\par)", "<p>&nbsp;</p>",
+         "a<p>&nbsp;</p> b<p>&nbsp;</p> c<p>&nbsp;</p>"},
         {R"(\pard x)", R"(\par)", "<p>&nbsp;</p>", "<p>&nbsp;</p>d x"},
         {"<DIV class=X><div>Y</Div></DIV>", "<DIV", "<p", "<p class=X><p>Y</Div></DIV>"},
         {"<p class=X><p>Y</Div></DIV>", "</DIV>", "</p>", "<p class=X><p>Y</p></p>"},
-        {"aaa", "a", "aa", "aaaaaa"},            // the replacement is not searched
+        {"aaa", "a", "aa", "aaaaaa"},  // the replacement is not searched
         {"AbAbab", "ab", "", ""},
-        {"\xE9t\xC9", "\xC9", "e", "ete"},       // ANSI upper-casing, not ASCII
+        {"\xE9t\xC9", "\xC9", "e", "ete"},  // ANSI upper-casing, not ASCII
         {"\xFF\x9F", "\x9F", "Y", "YY"},
         {"abc", "", "x", "abc"},
         {"ab", "abc", "x", "ab"},
@@ -491,9 +528,9 @@ TEST(PlainReplacementTest, ReplacesEveryOccurrenceIgnoringCase) {
 // give one after the other, on texts where the parts touch and overlap,
 // short ones and ones long enough to be scanned sixteen bytes at a time.
 TEST(PlainReplacementTest, ParagraphMarkupInOneScanEqualsThreeReplacements) {
-    const std::vector<std::string> parts = {"<",    "\\",     "DIV", "div", "/",   ">",   "PAR", "par",
-                                            "\\par", "<DIV", "</div>", "x", "\xE9", "<p>", " ",   "d",
-                                            "P",    "\xF0",  "\xD0", "<b>", "</font>"};
+    const std::vector<std::string> parts = {
+        "<", "\\",   "DIV", "div", "/", ">", "PAR",  "par",  "\\par", "<DIV",   "</div>",
+        "x", "\xE9", "<p>", " ",   "d", "P", "\xF0", "\xD0", "<b>",   "</font>"};
     std::mt19937 random(13);
     std::string scratch;
     for (int round = 0; round < 10000; ++round) {
@@ -524,7 +561,8 @@ TEST(PlainReplacementTest, OnlyAsciiLettersUpperCaseToTheMarkupsFirstBytes) {
 }
 
 TEST(PlainReplacementTest, ParagraphMarkBecomesAnEmptyParagraphThatIsDeleted) {
-    std::string text = ReplaceTextIgnoringCase(R"(<p>one</p>\par<p>two</p>)", R"(\par)", "<p>&nbsp;</p>");
+    std::string text =
+        ReplaceTextIgnoringCase(R"(<p>one</p>\par<p>two</p>)", R"(\par)", "<p>&nbsp;</p>");
     EXPECT_EQ(text, "<p>one</p><p>&nbsp;</p><p>two</p>");
     THtmlPasses passes;
     EXPECT_TRUE(passes.EmptyParagraphs(text));

@@ -28,9 +28,11 @@ namespace {
 
 using namespace jet;
 
-constexpr const char* kLoops = "The database is damaged: the page chain of a memo of column 'Definition' loops.";
+constexpr const char* kLoops =
+    "The database is damaged: the page chain of a memo of column 'Definition' loops.";
 constexpr const char* kTooLong =
-    "The database is damaged: the page chain of a memo of column 'Definition' is longer than the file has pages.";
+    "The database is damaged: the page chain of a memo of column 'Definition' is longer than the "
+    "file has pages.";
 
 uint8_t* MemoHeader(std::vector<uint8_t>& image, const std::vector<uint32_t>& chain);
 
@@ -45,9 +47,10 @@ std::string LongText() {
 // Abba's stays in its row.
 TDatabaseDef Dictionary() {
     TDatabaseDef db;
-    db.tables.push_back({"Dictionary",
-                         {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}},
-                         {{"Aaron", LongText()}, {"Abba", "Father"}}});
+    db.tables.push_back(
+        {"Dictionary",
+         {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}},
+         {{"Aaron", LongText()}, {"Abba", "Father"}}});
     return db;
 }
 
@@ -100,22 +103,26 @@ void ManyLinksOnOnePage(std::vector<uint8_t>& image, uint32_t page) {
     for (uint16_t row = 0; row < kRows; ++row) {
         const auto offset = static_cast<uint16_t>(kJet4PageSize - kRowSize * (row + 1));
         WriteLe16(p + kDataHeaderSize + 2 * row, offset);
-        WriteLe32(p + offset, row + 1 < kRows ? PagePointer(page, static_cast<uint8_t>(row + 1)) : 0);
+        WriteLe32(p + offset,
+                  row + 1 < kRows ? PagePointer(page, static_cast<uint8_t>(row + 1)) : 0);
         std::memcpy(p + offset + 4, "W\0d\0", 4);
     }
-    WriteLe16(p + kDataFreeSpaceOffset, static_cast<uint16_t>(kJet4PageSize - kDataHeaderSize - kRows * (kRowSize + 2)));
+    WriteLe16(p + kDataFreeSpaceOffset,
+              static_cast<uint16_t>(kJet4PageSize - kDataHeaderSize - kRows * (kRowSize + 2)));
 }
 
 class DamagedMemoChain : public ::testing::Test {
-protected:
-    std::string WriteDamaged(const std::function<void(std::vector<uint8_t>&, const std::vector<uint32_t>&)>& damage) {
+  protected:
+    std::string WriteDamaged(
+        const std::function<void(std::vector<uint8_t>&, const std::vector<uint32_t>&)>& damage) {
         std::vector<uint8_t> image = BuildJetImage(Dictionary());
         const std::vector<uint32_t> chain = ChainPages(image);
         EXPECT_EQ(chain.size(), 3u);
         if (chain.size() == 3) damage(image, chain);
         const std::string path = dir_ / "damaged.dct";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                    static_cast<std::streamsize>(image.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
         return path;
     }
 
@@ -129,14 +136,16 @@ TEST_F(DamagedMemoChain, FieldFailsWithAClearErrorAndTheOtherRowsStayReadable) {
         const char* error;  // nullptr: the memo reads whole
     } cases[] = {
         {"sound chain", [](auto&, const auto&) {}, nullptr},
-        {"page linked to itself", [](auto& image, const auto& chain) { Link(image, chain[0], chain[0]); }, kLoops},
+        {"page linked to itself",
+         [](auto& image, const auto& chain) { Link(image, chain[0], chain[0]); }, kLoops},
         {"page linked to itself, memo of 1 GB",
          [](auto& image, const auto& chain) {
              Huge(image, chain);
              Link(image, chain[0], chain[0]);
          },
          kLoops},
-        {"loop through two pages", [](auto& image, const auto& chain) { Link(image, chain[1], chain[0]); }, kLoops},
+        {"loop through two pages",
+         [](auto& image, const auto& chain) { Link(image, chain[1], chain[0]); }, kLoops},
         {"loop through two pages, memo of 1 GB",
          [](auto& image, const auto& chain) {
              Huge(image, chain);
@@ -144,8 +153,8 @@ TEST_F(DamagedMemoChain, FieldFailsWithAClearErrorAndTheOtherRowsStayReadable) {
          },
          kLoops},
         // The stated length ends the memo on the last page: its link is not followed.
-        {"last page linked to the first", [](auto& image, const auto& chain) { Link(image, chain[2], chain[0]); },
-         nullptr},
+        {"last page linked to the first",
+         [](auto& image, const auto& chain) { Link(image, chain[2], chain[0]); }, nullptr},
         {"last page linked to the first, memo of 1 GB",
          [](auto& image, const auto& chain) {
              Huge(image, chain);
@@ -201,9 +210,10 @@ TEST_F(DamagedMemoChain, EngineLogsTheErrorForTheFileAndGoesOn) {
     EXPECT_EQ(summary.converted, 1u);
     EXPECT_EQ(summary.failed, 1u);
     const std::vector<std::string> firstFile(log.lines.begin(), log.lines.begin() + 5);
-    EXPECT_EQ(firstFile, (std::vector<std::string>{"--------------", "Converting file: \"" + damaged + "\"",
-                                                   "Opening Database.", "Extracting entries from DICTIONARY.",
-                                                   std::string("ERROR: \"") + kLoops + "\""}));
+    EXPECT_EQ(firstFile,
+              (std::vector<std::string>{"--------------", "Converting file: \"" + damaged + "\"",
+                                        "Opening Database.", "Extracting entries from DICTIONARY.",
+                                        std::string("ERROR: \"") + kLoops + "\""}));
     EXPECT_FALSE(std::filesystem::exists(OutputFilePath(out.path(), damaged)));
     EXPECT_TRUE(std::filesystem::exists(OutputFilePath(out.path(), sound)));
 }

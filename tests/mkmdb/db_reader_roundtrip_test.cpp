@@ -15,7 +15,7 @@ namespace tovra::mkmdb {
 namespace {
 
 class DbReaderRoundTrip : public ::testing::Test {
-protected:
+  protected:
     std::string Write(const TDatabaseDef& db, const std::string& name) {
         const std::string path = dir_ / name;
         WriteJetFile(db, path);
@@ -23,7 +23,8 @@ protected:
     }
 
     static void OpenConnection(TAccessConnection& c, const std::string& path) {
-        c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Persist Security Info=False");
+        c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                              ";Persist Security Info=False");
         c.Open();
     }
 
@@ -32,7 +33,9 @@ protected:
 
 TEST_F(DbReaderRoundTrip, TablesRowsAndValuesAsTheConverterReadsThem) {
     std::string longMemo = "{\\rtf1 START\\par\r\n";
-    while (longMemo.size() < 150000) longMemo += "In the beginning was the Word \xE2\x80\x94 and the Word was with God.\\par\r\n";
+    while (longMemo.size() < 150000)
+        longMemo +=
+            "In the beginning was the Word \xE2\x80\x94 and the Word was with God.\\par\r\n";
     longMemo += "END}";
     TDatabaseDef db;
     db.tables.push_back({"Details", {{"Version", TColumnType::LongInteger, 0, false}}, {{"3"}}});
@@ -44,7 +47,8 @@ TEST_F(DbReaderRoundTrip, TablesRowsAndValuesAsTheConverterReadsThem) {
                           {"Verse", TColumnType::Byte, 0, false}},
                          {
                              {"Faith", "line 1\r\nline 2\rline 3\nend", "1", "-2", "255"},
-                             {"Caf\xC3\xA9 \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82", "\xE2\x80\x9Cq\xE2\x80\x9D \xD7\xA9", "-7", "32767", "0"},
+                             {"Caf\xC3\xA9 \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82",
+                              "\xE2\x80\x9Cq\xE2\x80\x9D \xD7\xA9", "-7", "32767", "0"},
                              {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
                              {"Long", longMemo, "2147483647", "0", "1"},
                          }});
@@ -63,7 +67,8 @@ TEST_F(DbReaderRoundTrip, TablesRowsAndValuesAsTheConverterReadsThem) {
         int32_t book, chapter, verse;
     };
     std::string longAnsi = longMemo;
-    for (size_t at; (at = longAnsi.find("\xE2\x80\x94")) != std::string::npos;) longAnsi.replace(at, 3, "\x97");
+    for (size_t at; (at = longAnsi.find("\xE2\x80\x94")) != std::string::npos;)
+        longAnsi.replace(at, 3, "\x97");
     const TWant want[] = {
         {"Faith", "line 1\r\nline 2\rline 3\nend", 1, -2, 255},
         {"Caf\xE9 &#955;&#972;&#947;&#959;&#962;", "\x93q\x94 \\u1513?", -7, 32767, 0},
@@ -73,7 +78,8 @@ TEST_F(DbReaderRoundTrip, TablesRowsAndValuesAsTheConverterReadsThem) {
     for (const auto& w : want) {
         ASSERT_FALSE(table.Eof());
         SCOPED_TRACE(w.title);
-        EXPECT_EQ(table.FieldByName("Title").AsString(TUnmappableForm::CharacterReference), w.title);
+        EXPECT_EQ(table.FieldByName("Title").AsString(TUnmappableForm::CharacterReference),
+                  w.title);
         EXPECT_EQ(table.FieldByName("Comments").AsString(), w.comments);
         EXPECT_EQ(table.FieldByName("Book ID").AsInteger(), w.book);
         EXPECT_EQ(table.FieldByName("chapter").AsInteger(), w.chapter);

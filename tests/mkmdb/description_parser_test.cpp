@@ -1,5 +1,7 @@
 // The description format: escapes, joined and repeated strings, values and
 // the errors that name the line.
+#include "tools/mkmdb/description_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +9,6 @@
 #include <tuple>
 
 #include "platform/error.h"
-#include "tools/mkmdb/description_parser.h"
 
 namespace tovra::mkmdb {
 namespace {
@@ -56,7 +57,8 @@ TEST(DescriptionParser, TablesColumnsAndRows) {
         "  column \"Title\" text 100\n"
         "  column \"Comments\" Memo\n"
         "  column \"ID\" long autonumber\n"
-        "  column \"N\" integer\n  column \"B\" byte\n  column \"F\" boolean\n  column \"D\" double\n"
+        "  column \"N\" integer\n  column \"B\" byte\n  column \"F\" boolean\n  column \"D\" "
+        "double\n"
         "  row \"Faith\"\n    \"text\" 1 2 3 true 1.5\n"
         "  row \"Love\" NULL 2 NULL NULL false NULL\n"
         "table \"dictionary\"\n  column \"topic\" text 1\n");
@@ -86,7 +88,8 @@ TEST(DescriptionParser, SqlStatementsAreKeptInOrder) {
         "sql \"CREATE TABLE t (a)\"\n"
         "table \"T\"\n  column \"C\" memo\n  row \"x\"\n"
         "SQL \"INSERT INTO t VALUES ('say \\\"hi\\\"')\"\n");
-    EXPECT_EQ(db.sql, (std::vector<std::string>{"CREATE TABLE t (a)", "INSERT INTO t VALUES ('say \"hi\"')"}));
+    EXPECT_EQ(db.sql, (std::vector<std::string>{"CREATE TABLE t (a)",
+                                                "INSERT INTO t VALUES ('say \"hi\"')"}));
     ASSERT_EQ(db.tables.size(), 1u);
     EXPECT_EQ(db.tables[0].rows.size(), 1u);
 }
@@ -95,7 +98,8 @@ TEST(DescriptionParser, SqlStatementsAreKeptInOrder) {
 // that holds no binary piece stays text.
 TEST(DescriptionParser, BinaryValuesAreMarked) {
     const std::string stream = [] {
-        const auto db = ParseDescription("table \"T\"\ncolumn \"C\" memo\nrow zlib(\"ab\" * 2 + \"c\")\n");
+        const auto db =
+            ParseDescription("table \"T\"\ncolumn \"C\" memo\nrow zlib(\"ab\" * 2 + \"c\")\n");
         return *db.tables.at(0).rows.at(0).at(0);
     }();
     ASSERT_GE(stream.size(), 2u);
@@ -107,7 +111,10 @@ TEST(DescriptionParser, BinaryValuesAreMarked) {
     } cases[] = {
         {R"(x"789c 00FF")", std::string("\x78\x9C\0\xFF", 4), true},
         {R"(x"")", "", true},
-        {R"(x"01" * 3 + "a")", "\x01\x01\x01" "a", true},
+        {R"(x"01" * 3 + "a")",
+         "\x01\x01\x01"
+         "a",
+         true},
         {R"("a" + x"00")", std::string("a\0", 2), true},
         {R"(zlib("ab" * 2 + "c"))", stream, true},
         {R"(x"0000" + zlib("abab" + "c"))", std::string(2, '\0') + stream, true},
@@ -115,9 +122,10 @@ TEST(DescriptionParser, BinaryValuesAreMarked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        const auto db = ParseDescription(std::string("table \"A\"\ncolumn \"A\" memo\n") +
-                                         "table \"T\"\ncolumn \"N\" long\ncolumn \"C\" memo\nrow 1 \"x\"\nrow 2 " +
-                                         c.source + "\n");
+        const auto db = ParseDescription(
+            std::string("table \"A\"\ncolumn \"A\" memo\n") +
+            "table \"T\"\ncolumn \"N\" long\ncolumn \"C\" memo\nrow 1 \"x\"\nrow 2 " + c.source +
+            "\n");
         EXPECT_EQ(db.tables.at(1).rows.at(1).at(1), c.value);
         const std::set<std::tuple<size_t, size_t, size_t>> blobs =
             c.blob ? std::set<std::tuple<size_t, size_t, size_t>>{{1, 1, 1}}
@@ -140,13 +148,15 @@ TEST(DescriptionParser, ErrorsNameTheLine) {
     } cases[] = {
         {"table \"T\"\ncolumn \"C\" currency\n", "line 2: unknown column type \"currency\""},
         {"table \"T\"\ncolumn \"C\" text\nrow \"a\"\n", "line 2: text column \"C\" needs a length"},
-        {"table \"T\"\ncolumn \"C\" memo\ncolumn \"D\" memo\nrow \"a\"\n", "line 4: row has 1 values, table \"T\" has 2 columns"},
+        {"table \"T\"\ncolumn \"C\" memo\ncolumn \"D\" memo\nrow \"a\"\n",
+         "line 4: row has 1 values, table \"T\" has 2 columns"},
         {"table \"T\"\ncolumn \"C\" memo\nrow \"a\" \"b\"\n", "line 3: row has more values"},
         {"table \"T\"\ncolumn \"C\" memo\nrow \"a\\q\"\n", "line 3: unknown escape \\q"},
         {"table \"T\"\ncolumn \"C\" memo\nrow \"open\n\n", "line 3: string not closed"},
         {"column \"C\" memo\n", "line 1: column before any table"},
         {"table \"T\"\nrow \"a\"\n", "line 2: row before any column"},
-        {"table \"T\"\ncolumn \"C\" memo\nrow \"a\"\ncolumn \"D\" memo\n", "line 4: column after the first row"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow \"a\"\ncolumn \"D\" memo\n",
+         "line 4: column after the first row"},
         {"tabel \"T\"\n", "line 1: unknown keyword"},
         {"table \"T\"\ncolumn \"C\" memo\nrow \"\\u{D800}\"\n", "not a Unicode scalar value"},
         {"table \"T\"\ncolumn \"C\" memo\nrow \"\\x4\"\n", "\\x needs two hex digits"},
@@ -156,11 +166,14 @@ TEST(DescriptionParser, ErrorsNameTheLine) {
         {"table \"T\"\ncolumn \"C\" memo\nrow @\n", "line 3: unexpected character '@'"},
         {"table \"T\"\nsql CREATE\n", "line 2: expected a quoted name after sql"},
         {"\nencoding \"UTF-32\"\n", "line 2: unknown encoding \"UTF-32\""},
-        {"table \"T\"\ncolumn \"C\" memo\nrow x\"7\"\n", "line 3: x\"...\" needs an even number of hex digits"},
-        {"table \"T\"\ncolumn \"C\" memo\nrow x\"7g\"\n", "line 3: x\"...\" holds 'g', not a hex digit"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow x\"7\"\n",
+         "line 3: x\"...\" needs an even number of hex digits"},
+        {"table \"T\"\ncolumn \"C\" memo\nrow x\"7g\"\n",
+         "line 3: x\"...\" holds 'g', not a hex digit"},
         {"table \"T\"\ncolumn \"C\" memo\nrow x 1\n", "line 3: expected the hex digits"},
         {"table \"T\"\ncolumn \"C\" memo\nrow zlib \"a\"\n", "line 3: expected ( after zlib"},
-        {"table \"T\"\ncolumn \"C\" memo\nrow zlib(\"a\"\n", "line 3: expected ) after the text of zlib("},
+        {"table \"T\"\ncolumn \"C\" memo\nrow zlib(\"a\"\n",
+         "line 3: expected ) after the text of zlib("},
         {"table \"T\"\ncolumn \"C\" memo\nrow zlib(x\"00\")\n", "line 3: expected a string"},
         {"table \"T\"\ncolumn \"C\" memo\nrow \"a\" + 1\n", "line 3: expected a string"},
     };

@@ -27,11 +27,13 @@ std::vector<char> ReadBytes(const fs::path& path) {
 }
 
 class FixtureCrossCheck : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
-        if (!fs::is_directory(kFixtures)) GTEST_SKIP() << "shared fixtures folder absent: " << kFixtures;
+        if (!fs::is_directory(kFixtures))
+            GTEST_SKIP() << "shared fixtures folder absent: " << kFixtures;
         if (!fs::exists(kFixtures / GetParam())) GTEST_SKIP() << "fixture absent: " << GetParam();
-        ASSERT_TRUE(fs::exists(kGenerated / GetParam())) << "not generated: " << (kGenerated / GetParam());
+        ASSERT_TRUE(fs::exists(kGenerated / GetParam()))
+            << "not generated: " << (kGenerated / GetParam());
     }
 };
 
@@ -53,7 +55,8 @@ TEST_P(FixtureCrossCheck, LibmdbReadsTheSameContent) {
         ASSERT_EQ(g.rows.size(), w.rows.size());
         for (size_t r = 0; r < w.rows.size(); ++r)
             for (size_t c = 0; c < w.columns.size(); ++c)
-                EXPECT_EQ(g.rows[r][c], w.rows[r][c]) << "row " << r + 1 << ", column " << w.columns[c].name;
+                EXPECT_EQ(g.rows[r][c], w.rows[r][c])
+                    << "row " << r + 1 << ", column " << w.columns[c].name;
     }
 }
 
@@ -68,10 +71,22 @@ TEST_P(FixtureCrossCheck, HeaderPageMatches) {
 }
 
 const char* const kAccessFixtures[] = {
-    "dictionary.dct", "topics.top", "bible.bbl", "bible-uppercase.bbl", "bible-no-verse.bbl",
-    "dict-and-bible.dct", "commentary.cmt", "commentary-only.cmt", "chapter0.cmt", "notes.not",
-    "password.dct", "no-known-tables.bbl", "dict-no-topic.dct", "dict-no-definition.dct",
-    "dict-empty-no-topic.dct", "dict-lowercase.dct",
+    "dictionary.dct",
+    "topics.top",
+    "bible.bbl",
+    "bible-uppercase.bbl",
+    "bible-no-verse.bbl",
+    "dict-and-bible.dct",
+    "commentary.cmt",
+    "commentary-only.cmt",
+    "chapter0.cmt",
+    "notes.not",
+    "password.dct",
+    "no-known-tables.bbl",
+    "dict-no-topic.dct",
+    "dict-no-definition.dct",
+    "dict-empty-no-topic.dct",
+    "dict-lowercase.dct",
 };
 
 std::string FixtureName(const ::testing::TestParamInfo<const char*>& info) {
@@ -81,10 +96,12 @@ std::string FixtureName(const ::testing::TestParamInfo<const char*>& info) {
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureCrossCheck, ::testing::ValuesIn(kAccessFixtures), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureCrossCheck, ::testing::ValuesIn(kAccessFixtures),
+                         FixtureName);
 
 TEST(FixtureCrossCheckFiles, NotAccessAndTruncatedFiles) {
-    if (!fs::is_directory(kFixtures)) GTEST_SKIP() << "shared fixtures folder absent: " << kFixtures;
+    if (!fs::is_directory(kFixtures))
+        GTEST_SKIP() << "shared fixtures folder absent: " << kFixtures;
     EXPECT_EQ(ReadBytes(kGenerated / "not-access.top"), ReadBytes(kFixtures / "not-access.top"));
     const auto truncated = ReadBytes(kGenerated / "truncated.dct");
     const auto dictionary = ReadBytes(kGenerated / "dictionary.dct");
@@ -92,7 +109,8 @@ TEST(FixtureCrossCheckFiles, NotAccessAndTruncatedFiles) {
     ASSERT_GT(dictionary.size(), 8192u);
     EXPECT_TRUE(std::equal(truncated.begin(), truncated.end(), dictionary.begin()));
     EXPECT_THROW(test::DumpWithLibmdb((kGenerated / "truncated.dct").string()), std::runtime_error);
-    EXPECT_THROW(test::DumpWithLibmdb((kGenerated / "not-access.top").string()), std::runtime_error);
+    EXPECT_THROW(test::DumpWithLibmdb((kGenerated / "not-access.top").string()),
+                 std::runtime_error);
 }
 
 }  // namespace

@@ -19,13 +19,15 @@ TDump DumpWithLibmdb(const std::string& path) {
     if (!mdb) throw std::runtime_error("libmdb cannot open " + path);
     std::unique_ptr<MdbHandle, void (*)(MdbHandle*)> closer(mdb, mdb_close);
     mdb_set_bind_size(mdb, kBindSize);
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) throw std::runtime_error("libmdb cannot read the catalog of " + path);
+    if (!mdb_read_catalog(mdb, MDB_TABLE))
+        throw std::runtime_error("libmdb cannot read the catalog of " + path);
     TDump dump;
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
         MdbTableDef* table = mdb_read_table(entry);
-        if (!table) throw std::runtime_error("libmdb cannot read table " + std::string(entry->object_name));
+        if (!table)
+            throw std::runtime_error("libmdb cannot read table " + std::string(entry->object_name));
         std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> freeTable(table, mdb_free_tabledef);
         mdb_read_columns(table);
         mdb_rewind_table(table);
@@ -47,7 +49,8 @@ TDump DumpWithLibmdb(const std::string& path) {
             std::vector<bool> isNull(ncols, false);
             if (mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &length) == 0) {
                 const int n = mdb_crack_row(table, start, length, fields.data());
-                for (int f = 0; f < n && f < static_cast<int>(ncols); ++f) isNull[f] = fields[f].is_null != 0;
+                for (int f = 0; f < n && f < static_cast<int>(ncols); ++f)
+                    isNull[f] = fields[f].is_null != 0;
             }
             std::vector<std::optional<std::string>> row;
             for (unsigned c = 0; c < ncols; ++c) {
@@ -55,7 +58,8 @@ TDump DumpWithLibmdb(const std::string& path) {
                 if (isNull[c] && col->col_type != MDB_BOOL)
                     row.emplace_back(std::nullopt);
                 else
-                    row.emplace_back(std::string(buffers[c].data(), static_cast<size_t>(lengths[c])));
+                    row.emplace_back(
+                        std::string(buffers[c].data(), static_cast<size_t>(lengths[c])));
             }
             out.rows.push_back(std::move(row));
         }

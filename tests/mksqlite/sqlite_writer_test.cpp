@@ -21,19 +21,21 @@ namespace {
 namespace fs = std::filesystem;
 
 class SqliteWriterTest : public ::testing::Test {
-protected:
+  protected:
     // The rows of a query as "a|b|c" lines, through SQLite itself.
     std::vector<std::string> Query(const std::string& path, const std::string& sql) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         std::vector<std::string> rows;
         while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
             std::string row;
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
                 const unsigned char* text = sqlite3_column_text(stmt, c);
-                row += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+                row += (c ? "|" : "") +
+                       std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
             }
             rows.push_back(row);
         }
@@ -47,27 +49,38 @@ protected:
 
 TEST_F(SqliteWriterTest, CellsKeepTheStorageClassOfTheirColumn) {
     const std::string path = dir_ / "all.dctx";
-    WriteSqliteFile(mkmdb::ParseDescription(
-                        "table \"Details\"\n  column \"Title\" text 10\n  row \"Kinds\"\n"
-                        "table \"T\"\n"
-                        "  column \"Text\" text 5\n  column \"Memo\" memo\n  column \"Long\" long\n"
-                        "  column \"Byte\" byte\n  column \"Flag\" boolean\n  column \"Real\" double\n"
-                        "  row \"longer than five\" \"bad \\xFF byte\\0after\" -12 255 true 1.5\n"
-                        "  row NULL NULL NULL NULL false NULL\n"
-                        "sql \"CREATE INDEX i ON T (Long)\"\n"
-                        "sql \"UPDATE T SET Memo = CAST(Memo AS BLOB) WHERE rowid = 1\"\n"),
-                    path);
-    EXPECT_EQ(Query(path, "SELECT typeof(Text), typeof(Memo), typeof(Long), typeof(Byte), typeof(Flag), "
-                          "typeof(Real) FROM T ORDER BY rowid"),
-              (std::vector<std::string>{"text|blob|integer|integer|integer|real", "null|null|null|null|integer|null"}));
+    WriteSqliteFile(
+        mkmdb::ParseDescription(
+            "table \"Details\"\n  column \"Title\" text 10\n  row \"Kinds\"\n"
+            "table \"T\"\n"
+            "  column \"Text\" text 5\n  column \"Memo\" memo\n  column \"Long\" long\n"
+            "  column \"Byte\" byte\n  column \"Flag\" boolean\n  column \"Real\" double\n"
+            "  row \"longer than five\" \"bad \\xFF byte\\0after\" -12 255 true 1.5\n"
+            "  row NULL NULL NULL NULL false NULL\n"
+            "sql \"CREATE INDEX i ON T (Long)\"\n"
+            "sql \"UPDATE T SET Memo = CAST(Memo AS BLOB) WHERE rowid = 1\"\n"),
+        path);
+    EXPECT_EQ(Query(path,
+                    "SELECT typeof(Text), typeof(Memo), typeof(Long), typeof(Byte), typeof(Flag), "
+                    "typeof(Real) FROM T ORDER BY rowid"),
+              (std::vector<std::string>{"text|blob|integer|integer|integer|real",
+                                        "null|null|null|null|integer|null"}));
     // Text is stored byte for byte: invalid UTF-8 and the NUL stay; lengths
     // of Text columns are not enforced.
-    EXPECT_EQ(Query(path, "SELECT Text, hex(CAST(Memo AS BLOB)), Long, Byte, Flag, Real FROM T WHERE rowid = 1"),
-              std::vector<std::string>{"longer than five|62616420FF2062797465006166746572|-12|255|1|1.5"});
-    EXPECT_EQ(Query(path, "PRAGMA page_size"), std::vector<std::string>{std::to_string(kSqlitePageSize)});
-    EXPECT_EQ(Query(path, "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' ORDER BY rootpage"),
-              (std::vector<std::string>{"Details|2", "T|3"}));
-    EXPECT_EQ(Query(path, "SELECT name FROM sqlite_master WHERE type = 'index'"), std::vector<std::string>{"i"});
+    EXPECT_EQ(
+        Query(
+            path,
+            "SELECT Text, hex(CAST(Memo AS BLOB)), Long, Byte, Flag, Real FROM T WHERE rowid = 1"),
+        std::vector<std::string>{
+            "longer than five|62616420FF2062797465006166746572|-12|255|1|1.5"});
+    EXPECT_EQ(Query(path, "PRAGMA page_size"),
+              std::vector<std::string>{std::to_string(kSqlitePageSize)});
+    EXPECT_EQ(
+        Query(path,
+              "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' ORDER BY rootpage"),
+        (std::vector<std::string>{"Details|2", "T|3"}));
+    EXPECT_EQ(Query(path, "SELECT name FROM sqlite_master WHERE type = 'index'"),
+              std::vector<std::string>{"i"});
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
@@ -82,9 +95,11 @@ TEST_F(SqliteWriterTest, BinaryValuesAndTheTextEncoding) {
                                             "  row x\"41\" \"text\"\n"),
                     path);
     EXPECT_EQ(Query(path, "PRAGMA encoding"), std::vector<std::string>{"UTF-16le"});
-    EXPECT_EQ(Query(path, "SELECT typeof(Topic), hex(Topic), typeof(Definition), hex(Definition) FROM Lexicon "
-                          "ORDER BY rowid"),
-              (std::vector<std::string>{"text|BB03|blob|00FF", "blob|41|text|7400650078007400"}));
+    EXPECT_EQ(
+        Query(path,
+              "SELECT typeof(Topic), hex(Topic), typeof(Definition), hex(Definition) FROM Lexicon "
+              "ORDER BY rowid"),
+        (std::vector<std::string>{"text|BB03|blob|00FF", "blob|41|text|7400650078007400"}));
 }
 
 TEST_F(SqliteWriterTest, RefusedWritesKeepTheOldFileAndLeaveNoTemporary) {
@@ -93,7 +108,8 @@ TEST_F(SqliteWriterTest, RefusedWritesKeepTheOldFileAndLeaveNoTemporary) {
         const char* description;
         const char* message;
     } cases[] = {
-        {"password", "password \"x\"\ntable \"T\"\n column \"C\" memo\n", "a SQLite database has no password"},
+        {"password", "password \"x\"\ntable \"T\"\n column \"C\" memo\n",
+         "a SQLite database has no password"},
         {"not an integer", "table \"T\"\n column \"C\" long\n row \"12a\"\n",
          "table \"T\", row 1, column \"C\": '12a' is not an integer"},
         {"not a number", "table \"T\"\n column \"C\" double\n row \"x\"\n", "'x' is not a number"},

@@ -12,11 +12,11 @@ TEST(AnsiCaseTest, EqualityIgnoresTheCaseOfWindows1252Letters) {
         bool equal;
     } cases[] = {
         {"Arial", "ARIAL", true},
-        {"\xC9lie", "\xE9LIE", true},   // Élie, éLIE
+        {"\xC9lie", "\xE9LIE", true},            // Élie, éLIE
         {"\x8A\x8C\x8E", "\x9A\x9C\x9E", true},  // Š Œ Ž and š œ ž
-        {"\x9F", "\xFF", true},         // Ÿ and ÿ
-        {"\xD7", "\xF7", false},        // × and ÷ are no letters
-        {"\xDF", "SS", false},          // ß has no one-letter upper case
+        {"\x9F", "\xFF", true},                  // Ÿ and ÿ
+        {"\xD7", "\xF7", false},                 // × and ÷ are no letters
+        {"\xDF", "SS", false},                   // ß has no one-letter upper case
         {"@[", "`{", false},
         {"Symbol", "Symbo", false},
         {"", "", true},

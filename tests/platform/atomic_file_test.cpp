@@ -22,7 +22,7 @@ using test_support::TempFolder;
 using test_support::WriteFile;
 
 class AtomicFileTest : public ::testing::Test {
-protected:
+  protected:
     std::string Path(const std::string& name) const { return dir_ / name; }
 
     // The message of the Error `write` throws, "" when it throws none.
@@ -117,7 +117,8 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheTargetAndRemovesTheTemporaryFile) {
     limit.rlim_cur = 4096;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const std::string message = ErrorOf([&] { WriteFileAtomically(target, std::string(10000, 'x')); });
+    const std::string message =
+        ErrorOf([&] { WriteFileAtomically(target, std::string(10000, 'x')); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(message, "Failed to write file \"" + target + "\". File too large");

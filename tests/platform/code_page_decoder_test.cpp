@@ -1,8 +1,8 @@
 // Byte-at-a-time decoders: single bytes, lead bytes and pairs of the
 // double-byte code pages, undefined bytes, and the ANSI byte of a character.
-#include "platform/code_page.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/code_page.h"
 
 namespace tovra {
 namespace {
@@ -33,11 +33,18 @@ TEST(CodePageDecoderTest, DoubleByteCodePagesPairLeadAndTrail) {
         char16_t character;
     };
     const Case cases[] = {
-        {932, 0x82, 0xA0, u'\u3042'}, {932, 0x83, 0x41, u'\u30A2'}, {932, 0x95, 0x5C, u'\u8868'},
-        {936, 0xC4, 0xE3, u'\u4F60'}, {949, 0xC7, 0xD1, u'\uD55C'}, {949, 0x81, 0x41, u'\uAC02'},
-        {950, 0xA4, 0x40, u'\u4E00'}, {1361, 0xD0, 0x65, u'\uD55C'},
+        {932, 0x82, 0xA0, u'\u3042'},
+        {932, 0x83, 0x41, u'\u30A2'},
+        {932, 0x95, 0x5C, u'\u8868'},
+        {936, 0xC4, 0xE3, u'\u4F60'},
+        {949, 0xC7, 0xD1, u'\uD55C'},
+        {949, 0x81, 0x41, u'\uAC02'},
+        {950, 0xA4, 0x40, u'\u4E00'},
+        {1361, 0xD0, 0x65, u'\uD55C'},
         // Mac Japanese, Chinese and Korean, read as the Windows code pages.
-        {10001, 0x83, 0x56, u'\u30B7'}, {10002, 0xA4, 0x40, u'\u4E00'}, {10003, 0xC7, 0xD1, u'\uD55C'},
+        {10001, 0x83, 0x56, u'\u30B7'},
+        {10002, 0xA4, 0x40, u'\u4E00'},
+        {10003, 0xC7, 0xD1, u'\uD55C'},
         {10008, 0xC4, 0xE3, u'\u4F60'},
     };
     for (const Case& c : cases) {

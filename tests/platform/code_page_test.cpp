@@ -35,8 +35,8 @@ TEST(CodePageTest, MalformedUtf8IsReplacedNotOverread) {
 }
 
 TEST(CodePageTest, OtherCodePages) {
-    EXPECT_EQ(CodePageToUtf16("\xE1", 1253), u"\u03B1");  // Greek alpha
-    EXPECT_EQ(CodePageToUtf16("\xE0", 1255), u"\u05D0");  // Hebrew alef
+    EXPECT_EQ(CodePageToUtf16("\xE1", 1253), u"\u03B1");     // Greek alpha
+    EXPECT_EQ(CodePageToUtf16("\xE0", 1255), u"\u05D0");     // Hebrew alef
     EXPECT_EQ(CodePageToUtf16("\x82\xA0", 932), u"\u3042");  // Hiragana a
     EXPECT_EQ(Utf16ToCodePage(u"\u3042", 932), "\x82\xA0");
     EXPECT_EQ(CodePageToUtf16("\x82", 932), u"?");  // cut-off lead byte

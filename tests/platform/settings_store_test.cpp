@@ -15,7 +15,7 @@ namespace tovra {
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void WriteRaw(const std::string& text) {
         std::filesystem::create_directories(dir_ / "sub");
         test_support::WriteFile(path_, text);

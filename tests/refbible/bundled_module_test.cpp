@@ -10,10 +10,11 @@
 namespace tovra {
 namespace {
 
-const std::string kBundledModule = std::string(TOVRA_BINARY_DIR) + "/data/Lectern 5/Modules/kjv.lt5bible";
+const std::string kBundledModule =
+    std::string(TOVRA_BINARY_DIR) + "/data/Lectern 5/Modules/kjv.lt5bible";
 
 class BundledModuleTest : public ::testing::Test {
-protected:
+  protected:
     BundledModuleTest() : module_(kBundledModule) {}
     TLTBibleModule module_;
 };
@@ -36,8 +37,8 @@ TEST_F(BundledModuleTest, HoldsTheKjvVersification) {
 }
 
 TEST_F(BundledModuleTest, AgreesWithTheVersificationTable) {
-    const mkmodule::TVersification table =
-        mkmodule::ReadVersificationFile(std::string(TOVRA_SOURCE_DIR) + "/data/kjv-versification.tsv");
+    const mkmodule::TVersification table = mkmodule::ReadVersificationFile(
+        std::string(TOVRA_SOURCE_DIR) + "/data/kjv-versification.tsv");
     ASSERT_EQ(table.books.size(), 66u);
     std::int32_t ordinal = 0;
     for (std::size_t b = 0; b < table.books.size(); ++b) {

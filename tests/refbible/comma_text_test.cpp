@@ -20,8 +20,7 @@ TEST_P(CommaTextTest, SplitsAsStored) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommaTextTest,
     ::testing::Values(
-        CommaCase{"Empty", "", {}},
-        CommaCase{"Single", "Genesis", {"Genesis"}},
+        CommaCase{"Empty", "", {}}, CommaCase{"Single", "Genesis", {"Genesis"}},
         CommaCase{"QuotedMiddleKeepsItsComma", "Gen,\"Ex,od\",Lev", {"Gen", "Ex,od", "Lev"}},
         CommaCase{"FinalCommaAddsEmptyItem", "Gen,Exod,", {"Gen", "Exod", ""}},
         CommaCase{"TwoCommasGiveEmptyItem", "Gen,,Lev", {"Gen", "", "Lev"}},
@@ -32,8 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{"QuoteInsideUnquotedItemIsKept", "a\"b,c", {"a\"b", "c"}},
         CommaCase{"StopsAtZeroByte", std::string("a,b\0,c", 6), {"a", "b"}},
         CommaCase{"ZeroByteFirstGivesEmptyList", std::string("\0a", 2), {}},
-        CommaCase{"LoneComma", ",", {"", ""}},
-        CommaCase{"QuotedEmptyItem", "\"\"", {""}},
+        CommaCase{"LoneComma", ",", {"", ""}}, CommaCase{"QuotedEmptyItem", "\"\"", {""}},
         CommaCase{"QuotedItemThenFinalComma", "\"1 Samuel\",", {"1 Samuel", ""}}),
     [](const ::testing::TestParamInfo<CommaCase>& info) { return std::string(info.param.name); });
 

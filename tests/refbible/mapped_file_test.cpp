@@ -38,15 +38,18 @@ TEST(MappedFileTest, FailuresCarryTheSystemErrorCode) {
     EXPECT_EQ(MapMessage(file.Path(), false),
               "File mapping failed on " + file.Path() + " (" + std::to_string(EINVAL) + ")");
     const std::string missing = (file.Folder() / "missing.lt5bible").string();
-    EXPECT_EQ(MapMessage(missing, false), "Failed to open " + missing + " (" + std::to_string(ENOENT) + ")");
+    EXPECT_EQ(MapMessage(missing, false),
+              "Failed to open " + missing + " (" + std::to_string(ENOENT) + ")");
     const std::string folder = file.Folder().string();
-    EXPECT_EQ(MapMessage(folder, false), "File mapping failed on " + folder + " (" + std::to_string(ENODEV) + ")");
+    EXPECT_EQ(MapMessage(folder, false),
+              "File mapping failed on " + folder + " (" + std::to_string(ENODEV) + ")");
 }
 
 TEST(MappedFileTest, SharedViewsCoexistAndExcludeAnExclusiveOne) {
     TempFile file;
     file.Write({1, 2, 3});
-    const std::string busy = "Failed to open " + file.Path() + " (" + std::to_string(EWOULDBLOCK) + ")";
+    const std::string busy =
+        "Failed to open " + file.Path() + " (" + std::to_string(EWOULDBLOCK) + ")";
     {
         TMappedFile first(file.Path(), false);
         TMappedFile second(file.Path(), false);

@@ -56,7 +56,7 @@ inline std::string LoadMessage(const std::vector<std::uint8_t>& image) {
 
 // A file in a fresh temporary folder, removed with the folder.
 class TempFile {
-public:
+  public:
     explicit TempFile(const std::string& name = "module.lt5bible") : path_(folder_ / name) {}
 
     const std::string& Path() const { return path_; }
@@ -64,10 +64,11 @@ public:
 
     void Write(const std::vector<std::uint8_t>& bytes) const {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
 
-private:
+  private:
     TempFolder folder_;
     std::string path_;
 };

@@ -1,14 +1,13 @@
 // Loading modules: the checks, their order and their messages, on small
 // modules built in memory and then damaged.
-#include "refbible/module.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
+#include "module_fixture.h"
 #include "platform/little_endian.h"
 #include "refbible/mapped_file.h"
-#include "module_fixture.h"
+#include "refbible/module.h"
 
 namespace tovra {
 namespace {
@@ -55,7 +54,8 @@ TEST(ModuleLoadTest, LoadedModuleKeepsTheFileSharedAndAFailedLoadReleasesIt) {
     TempFile file;
     auto image = SmallModule();
     file.Write(image);
-    const std::string busy = "Failed to open " + file.Path() + " (" + std::to_string(EWOULDBLOCK) + ")";
+    const std::string busy =
+        "Failed to open " + file.Path() + " (" + std::to_string(EWOULDBLOCK) + ")";
     {
         TLTBibleModule module(file.Path());
         TMappedFile reader(file.Path(), false);
@@ -89,24 +89,29 @@ TEST(ModuleLoadTest, MagicFieldIsShownAsStored) {
         image[kMagicOffset] = c.length;
         std::copy(c.text.begin(), c.text.end(), image.begin() + kMagicOffset + 1);
         test_support::SealHeader(image);
-        EXPECT_EQ(LoadMessage(image), "Invalid Bible module file header (" + c.shown + ").") << c.shown;
+        EXPECT_EQ(LoadMessage(image), "Invalid Bible module file header (" + c.shown + ").")
+            << c.shown;
     }
     // A longer length runs into the hash bytes and is cut at the end of the
     // 618-byte header: 7 shows the first hash byte, 255 all four.
-    for (const auto& [length, shown] : std::vector<std::pair<std::uint8_t, std::size_t>>{{7, 7}, {255, 10}}) {
+    for (const auto& [length, shown] :
+         std::vector<std::pair<std::uint8_t, std::size_t>>{{7, 7}, {255, 10}}) {
         auto image = SmallModule();
         image[kMagicOffset] = length;
         test_support::SealHeader(image);
-        const std::string stored(image.begin() + kMagicOffset + 1, image.begin() + kMagicOffset + 1 + shown);
+        const std::string stored(image.begin() + kMagicOffset + 1,
+                                 image.begin() + kMagicOffset + 1 + shown);
         EXPECT_EQ(stored.substr(0, 6), "LT5BIB");
-        EXPECT_EQ(LoadMessage(image), "Invalid Bible module file header (" + stored + ").") << int(length);
+        EXPECT_EQ(LoadMessage(image), "Invalid Bible module file header (" + stored + ").")
+            << int(length);
     }
 }
 
 TEST(ModuleLoadTest, EveryTruncationFailsCleanly) {
     const auto image = SmallModule();
     for (std::size_t length = 0; length < image.size(); ++length) {
-        const std::vector<std::uint8_t> cut(image.begin(), image.begin() + static_cast<long>(length));
+        const std::vector<std::uint8_t> cut(image.begin(),
+                                            image.begin() + static_cast<long>(length));
         const std::string message = LoadMessage(cut);
         EXPECT_NE(message, "loaded") << "length " << length;
         if (length <= kMagicOffset) {
@@ -120,7 +125,8 @@ TEST(ModuleLoadTest, ShortFileReadsMissingHeaderBytesAsZero) {
     // once the name lists (kept inside the cut file) have inflated.
     auto image = SmallModule();
     std::vector<std::uint8_t> shortImage(image.begin(), image.begin() + kHashOffset);
-    for (std::size_t d : {kAltBookNamesDescriptor, kBookNamesDescriptor}) SetField32(shortImage, d, 0);
+    for (std::size_t d : {kAltBookNamesDescriptor, kBookNamesDescriptor})
+        SetField32(shortImage, d, 0);
     EXPECT_EQ(LoadMessage(shortImage), "Module file has invalid or corrupt hash.");
 }
 
@@ -129,12 +135,13 @@ TEST(ModuleLoadTest, HashCoversEveryUninterpretedHeaderByte) {
     struct Range {
         std::size_t first, last;
     };
-    for (const Range r : {Range{0, 199}, Range{200, 271}, Range{280, 342}, Range{355, 366}, Range{379, 402},
-                          Range{427, 606}, Range{614, 617}}) {
+    for (const Range r : {Range{0, 199}, Range{200, 271}, Range{280, 342}, Range{355, 366},
+                          Range{379, 402}, Range{427, 606}, Range{614, 617}}) {
         for (std::size_t at = r.first; at <= r.last; ++at) {
             auto damaged = image;
             damaged[at] = static_cast<std::uint8_t>(damaged[at] + 0x41);
-            EXPECT_EQ(LoadMessage(damaged), "Module file has invalid or corrupt hash.") << "byte " << at;
+            EXPECT_EQ(LoadMessage(damaged), "Module file has invalid or corrupt hash.")
+                << "byte " << at;
         }
     }
 }
@@ -202,7 +209,8 @@ TEST(ModuleLoadTest, WordListIsInflatedOnlyForShortCodeKjv) {
         std::string shortCode;
         bool wordListFlag;
     };
-    for (const Case& c : {Case{"NIV", true}, Case{"KJV1", true}, Case{"kjv", true}, Case{"KJV", false}}) {
+    for (const Case& c :
+         {Case{"NIV", true}, Case{"KJV1", true}, Case{"kjv", true}, Case{"KJV", false}}) {
         auto other = options;
         other.shortCode = c.shortCode;
         auto image = corrupt(SmallModule(other));
@@ -228,10 +236,14 @@ TEST(ModuleLoadTest, ImpossibleLayoutFailsAfterTheHashCheck) {
     const std::vector<Case> cases = {
         {"no books", kBookCountOffset, 2, 0, damaged + "no books)."},
         {"no verses", kVerseCountOffset, 2, 0, damaged + "no verses)."},
-        {"verse count past the file", kVerseCountOffset, 2, 65535, damaged + "verse table outside the file)."},
-        {"book count past the file", kBookCountOffset, 2, 65535, damaged + "first-verse table outside the file)."},
-        {"negative verse table", kVerseTableOffsetField, 4, -11, damaged + "verse table outside the file)."},
-        {"verse table at the end", kVerseTableOffsetField, 4, size, damaged + "verse table outside the file)."},
+        {"verse count past the file", kVerseCountOffset, 2, 65535,
+         damaged + "verse table outside the file)."},
+        {"book count past the file", kBookCountOffset, 2, 65535,
+         damaged + "first-verse table outside the file)."},
+        {"negative verse table", kVerseTableOffsetField, 4, -11,
+         damaged + "verse table outside the file)."},
+        {"verse table at the end", kVerseTableOffsetField, 4, size,
+         damaged + "verse table outside the file)."},
         {"verse table one short", kVerseTableOffsetField, 4, size - 14 * 11 + 1,
          damaged + "verse table outside the file)."},
         {"first verses past the file", kFirstVerseTableOffsetField, 4, size - 5,
@@ -240,11 +252,14 @@ TEST(ModuleLoadTest, ImpossibleLayoutFailsAfterTheHashCheck) {
          damaged + "first-verse table outside the file)."},
         {"chapters past the file", kMaxChapterTableOffsetField, 4, size - 2,
          damaged + "highest-chapter table outside the file)."},
-        {"chapters negative", kMaxChapterTableOffsetField, 4, -1, damaged + "highest-chapter table outside the file)."},
+        {"chapters negative", kMaxChapterTableOffsetField, 4, -1,
+         damaged + "highest-chapter table outside the file)."},
         {"verse table just fits", kVerseTableOffsetField, 4, size - 14 * 11, "loaded"},
         {"tables overlap the header", kFirstVerseTableOffsetField, 4, 0, "loaded"},
-        {"names outside", kBookNamesDescriptor, 4, size, "Compressed field lies outside the module file"},
-        {"names too long", kBookNamesDescriptor + 4, 4, size, "Compressed field lies outside the module file"},
+        {"names outside", kBookNamesDescriptor, 4, size,
+         "Compressed field lies outside the module file"},
+        {"names too long", kBookNamesDescriptor + 4, 4, size,
+         "Compressed field lies outside the module file"},
     };
     (void)verseTable;
     (void)firstVerses;

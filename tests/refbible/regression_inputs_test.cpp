@@ -41,10 +41,12 @@ TEST(RegressionInputsTest, HandMadeDamageGivesItsMessage) {
         {"first-verses-out-of-range.lt5bible", "loaded"},
         {"nameless-books.lt5bible", "loaded"},
         {"no-books.lt5bible", "Bible module file is damaged (no books)."},
-        {"verse-count-past-file.lt5bible", "Bible module file is damaged (verse table outside the file)."},
+        {"verse-count-past-file.lt5bible",
+         "Bible module file is damaged (verse table outside the file)."},
         {"names-past-file.lt5bible", "Compressed field lies outside the module file"},
     };
-    for (const auto& [file, message] : cases) EXPECT_EQ(LoadAndQuery(kDataDir + "/" + file), message) << file;
+    for (const auto& [file, message] : cases)
+        EXPECT_EQ(LoadAndQuery(kDataDir + "/" + file), message) << file;
 }
 
 TEST(RegressionInputsTest, EveryKeptInputFailsOrAnswersInRange) {

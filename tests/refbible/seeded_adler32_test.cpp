@@ -30,7 +30,8 @@ TEST(SeededAdler32Test, SeedHalvesStartTheSums) {
     EXPECT_EQ(SeededAdler32(lt5::kPrimaryHashSeed, none, 0), lt5::kPrimaryHashSeed);
     const std::uint8_t one[1] = {5};
     // s1 = 0x9E17 + 5, s2 = 0x4C2B + s1.
-    EXPECT_EQ(SeededAdler32(lt5::kPrimaryHashSeed, one, 1), (0x9E17u + 5) + ((0x4C2Bu + 0x9E17u + 5) << 16));
+    EXPECT_EQ(SeededAdler32(lt5::kPrimaryHashSeed, one, 1),
+              (0x9E17u + 5) + ((0x4C2Bu + 0x9E17u + 5) << 16));
 }
 
 TEST(SeededAdler32Test, ReducesByOneSubtractionNotByModulo) {

@@ -87,7 +87,8 @@ TEST(UnpackFieldTest, BytesOutsideTheFileFailCleanly) {
 TEST(UnpackFieldTest, EveryTruncationFailsWithZlibText) {
     const auto compressed = mkmodule::CompressField(SampleText());
     for (std::size_t length = 0; length < compressed.size(); ++length) {
-        const std::vector<std::uint8_t> cut(compressed.begin(), compressed.begin() + static_cast<long>(length));
+        const std::vector<std::uint8_t> cut(compressed.begin(),
+                                            compressed.begin() + static_cast<long>(length));
         EXPECT_EQ(UnpackMessage(MakeField(cut, 0)), "buffer error") << "length " << length;
     }
 }
@@ -104,7 +105,7 @@ TEST(UnpackFieldTest, DamagedStreamsGiveZlibText) {
 
 TEST(UnpackFieldTest, ZlibTextsByCode) {
     const std::vector<std::pair<int, std::string>> texts = {
-        {-1, "file error"},   {-2, "stream error"},        {-3, "data error"},
+        {-1, "file error"},          {-2, "stream error"}, {-3, "data error"},
         {-4, "insufficient memory"}, {-5, "buffer error"}, {-6, "incompatible version"}};
     for (const auto& [code, text] : texts) EXPECT_EQ(ZlibErrorText(code), text);
 }
@@ -138,7 +139,8 @@ TEST(UnpackFieldTest, InflatedSizeIsCappedAtTheLimit) {
     const auto bomb = mkmodule::CompressField(huge);
     ASSERT_LT(bomb.size(), 40000u);
     EXPECT_EQ(UnpackMessage(MakeField(bomb, 0xFFFFFFFFu)),
-              "Compressed field inflates to more than " + std::to_string(lt5::kMaxUnpackedFieldSize) + " bytes");
+              "Compressed field inflates to more than " +
+                  std::to_string(lt5::kMaxUnpackedFieldSize) + " bytes");
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ inline std::string DescribeTable(const TRDTableItemInfo& table) {
             }
             out += DescribeDoc(*cell, ", ");
             if (cell->RowSpan != 1 || cell->ColSpan != 1) {
-                out += " {" + std::to_string(cell->RowSpan) + "x" + std::to_string(cell->ColSpan) + "}";
+                out += " {" + std::to_string(cell->RowSpan) + "x" + std::to_string(cell->ColSpan) +
+                       "}";
             }
         }
     }
@@ -54,13 +55,15 @@ inline std::string DescribeDoc(const TCustomRDData& doc, const char* separator) 
         const TCustomRDItemInfo& item = doc.GetItem(i);
         out += Flags(item);
         if (item.StyleNo >= 0) {
-            out += "S" + std::to_string(item.StyleNo) + "P" + std::to_string(item.ParaNo) + " " + doc.GetItemText(i);
+            out += "S" + std::to_string(item.StyleNo) + "P" + std::to_string(item.ParaNo) + " " +
+                   doc.GetItemText(i);
         } else if (item.StyleNo == rdkListMarker) {
             const auto& m = static_cast<const TRDMarkerItemInfo&>(item);
-            out += "M" + std::to_string(m.ListNo) + "." + std::to_string(m.Level) + "#" + std::to_string(m.Counter) +
-                   "P" + std::to_string(item.ParaNo);
+            out += "M" + std::to_string(m.ListNo) + "." + std::to_string(m.Level) + "#" +
+                   std::to_string(m.Counter) + "P" + std::to_string(item.ParaNo);
         } else if (item.StyleNo == rdkTable) {
-            out += DescribeTable(static_cast<const TRDTableItemInfo&>(item)) + "P" + std::to_string(item.ParaNo);
+            out += DescribeTable(static_cast<const TRDTableItemInfo&>(item)) + "P" +
+                   std::to_string(item.ParaNo);
         } else {
             out += "?" + std::to_string(item.StyleNo);
         }

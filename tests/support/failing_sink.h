@@ -10,7 +10,7 @@ namespace tovra::test_support {
 
 // A sink that takes `limit` writes and refuses the rest.
 class FailingSink final : public OutputSink {
-public:
+  public:
     explicit FailingSink(int limit) : limit_(limit) {}
     bool write(const char* data, size_t size) override {
         if (limit_-- <= 0) return false;
@@ -19,7 +19,7 @@ public:
     }
     std::string written;
 
-private:
+  private:
     int limit_;
 };
 

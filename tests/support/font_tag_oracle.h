@@ -15,13 +15,14 @@ namespace tovra::test_support {
 
 // Loads every entry into a document of its own, from reset styles.
 class TFontTagOracle {
-public:
+  public:
     TFontTagOracle() { reader_.UnmappableChar = &AppendUnicodeMarker; }
 
     // `text` is an entry's text in joined form.
     std::string Page(const std::string& text, const std::string& name) {
         std::string joined = text;
-        if (!StartsWithIgnoringAsciiCase(joined, "{\\rtf")) joined = "{\\rtf1\r\n" + joined + "}\r\n";
+        if (!StartsWithIgnoringAsciiCase(joined, "{\\rtf"))
+            joined = "{\\rtf1\r\n" + joined + "}\r\n";
         MarkUnicodeEscapes(joined);
         document_.RDData().Clear();
         document_.Style()->ResetTextStyles();
@@ -45,7 +46,7 @@ public:
         return work;
     }
 
-private:
+  private:
     TRichDoc document_;
     TRDRTFReaderProperties reader_;
     THtmlPasses passes_;

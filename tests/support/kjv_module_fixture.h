@@ -13,11 +13,11 @@
 namespace tovra::test_support {
 
 class KjvModuleTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new TempFolder;
-        auto versification =
-            mkmodule::ReadVersificationFile(std::string(TOVRA_SOURCE_DIR) + "/data/kjv-versification.tsv");
+        auto versification = mkmodule::ReadVersificationFile(std::string(TOVRA_SOURCE_DIR) +
+                                                             "/data/kjv-versification.tsv");
         const std::string path = *dir_ / "kjv.lt5bible";
         mkmodule::WriteModuleFile(path, mkmodule::BuildModule(versification));
         module_ = new TLTBibleModule(path);

@@ -10,7 +10,7 @@
 namespace tovra::test_support {
 
 class RecordingLog : public TStatusLog {
-public:
+  public:
     void Append(const std::string& line) override { lines.push_back(line); }
     void Clear() override {
         lines.clear();
@@ -21,7 +21,7 @@ public:
 };
 
 class FixedSettings : public TRunSettings {
-public:
+  public:
     std::string OutFolder() const override { return outFolder; }
     bool RemoveFonts() const override { return removeFonts; }
     std::string outFolder;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "richtext/document/document.h"
-#include "richtext/loading/rtf_builder.h"
 #include "richtext/document/style_sheet.h"
+#include "richtext/loading/rtf_builder.h"
 
 namespace tovra::test_support {
 
@@ -17,7 +17,8 @@ namespace tovra::test_support {
 // fatal, so loops over many inputs can stop on HasFatalFailure().
 inline void ExpectDocumentInvariants(const TCustomRDData& doc) {
     std::string problem;
-    ASSERT_TRUE(doc.CheckInvariants(&problem)) << "broken document invariant after loading: " << problem;
+    ASSERT_TRUE(doc.CheckInvariants(&problem))
+        << "broken document invariant after loading: " << problem;
 }
 
 // LoadRtfStatus into `doc`, then the invariant check; returns the result.
@@ -30,7 +31,8 @@ inline TRDRTFLoadResult LoadRtfChecked(TCustomRDData& doc, TRDRTFReaderPropertie
 
 // What the engine does for every entry: clear the document, reset the text
 // and paragraph styles, load.
-inline TRDRTFLoadResult ReloadRtf(TCustomRDData& doc, TRDStyle& style, TRDRTFReaderProperties& props, std::string_view rtf) {
+inline TRDRTFLoadResult ReloadRtf(TCustomRDData& doc, TRDStyle& style,
+                                  TRDRTFReaderProperties& props, std::string_view rtf) {
     doc.Clear();
     style.ResetTextStyles();
     style.ResetParaStyles();

@@ -49,11 +49,14 @@ struct RtfRecorder {
         };
         if (pages) r.OnRequiredPageBreak = [this](TRDRTFReader&) { Add("<page>"); };
         if (unicode) {
-            r.OnNewUnicodeText = [this](TRDRTFReader& rd, std::u16string_view text, TRDRTFPosition pos) {
+            r.OnNewUnicodeText = [this](TRDRTFReader& rd, std::u16string_view text,
+                                        TRDRTFPosition pos) {
                 std::string utf8 = "U";
                 for (char16_t u : text) {
-                    if (u < 0x80) utf8 += static_cast<char>(u);
-                    else utf8 += "{" + std::to_string(static_cast<unsigned>(u)) + "}";
+                    if (u < 0x80)
+                        utf8 += static_cast<char>(u);
+                    else
+                        utf8 += "{" + std::to_string(static_cast<unsigned>(u)) + "}";
                 }
                 RunItem(rd, utf8, pos);
             };

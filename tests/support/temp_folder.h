@@ -17,9 +17,10 @@ namespace tovra::test_support {
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovra-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tovra-test-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         const char* made = mkdtemp(buf.data());
@@ -35,7 +36,7 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,11 +1,11 @@
 #include "tools/mkmdb/description_parser.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include <zlib.h>
 
 #include "platform/ascii.h"
 #include "platform/error.h"
@@ -26,7 +26,7 @@ struct TToken {
 };
 
 class TLexer {
-public:
+  public:
     explicit TLexer(std::string_view text) : text_(text) {}
 
     TToken Next() {
@@ -35,11 +35,31 @@ public:
         t.line = line_;
         if (pos_ >= text_.size()) return t;
         const char c = text_[pos_];
-        if (c == '+') { ++pos_; t.kind = TTokenKind::Plus; return t; }
-        if (c == '*') { ++pos_; t.kind = TTokenKind::Star; return t; }
-        if (c == '(') { ++pos_; t.kind = TTokenKind::Open; return t; }
-        if (c == ')') { ++pos_; t.kind = TTokenKind::Close; return t; }
-        if (c == '"') { t.kind = TTokenKind::String; t.text = ReadString(); return t; }
+        if (c == '+') {
+            ++pos_;
+            t.kind = TTokenKind::Plus;
+            return t;
+        }
+        if (c == '*') {
+            ++pos_;
+            t.kind = TTokenKind::Star;
+            return t;
+        }
+        if (c == '(') {
+            ++pos_;
+            t.kind = TTokenKind::Open;
+            return t;
+        }
+        if (c == ')') {
+            ++pos_;
+            t.kind = TTokenKind::Close;
+            return t;
+        }
+        if (c == '"') {
+            t.kind = TTokenKind::String;
+            t.text = ReadString();
+            return t;
+        }
         if (IsWordChar(c)) {
             t.kind = TTokenKind::Word;
             while (pos_ < text_.size() && IsWordChar(text_[pos_])) t.text.push_back(text_[pos_++]);
@@ -52,19 +72,24 @@ public:
         throw Error("line " + std::to_string(line) + ": " + message);
     }
 
-private:
+  private:
     static bool IsWordChar(char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.';
     }
 
     void SkipBlanks() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
-            if (c == '\n') { ++line_; ++pos_; }
-            else if (c == ' ' || c == '\t' || c == '\r') ++pos_;
-            else if (c == '#') { while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_; }
-            else break;
+            if (c == '\n') {
+                ++line_;
+                ++pos_;
+            } else if (c == ' ' || c == '\t' || c == '\r')
+                ++pos_;
+            else if (c == '#') {
+                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+            } else
+                break;
         }
     }
 
@@ -83,9 +108,17 @@ private:
             if (pos_ >= text_.size()) Fail(startLine, "string not closed");
             const char c = text_[pos_++];
             if (c == '"') return out;
-            if (c == '\n') { ++line_; out.push_back('\n'); continue; }
-            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') continue;  // CR LF file: keep LF
-            if (c != '\\') { out.push_back(c); continue; }
+            if (c == '\n') {
+                ++line_;
+                out.push_back('\n');
+                continue;
+            }
+            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
+                continue;  // CR LF file: keep LF
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
             if (pos_ >= text_.size()) Fail(startLine, "string not closed");
             const char e = text_[pos_++];
             switch (e) {
@@ -96,14 +129,17 @@ private:
                 case 't': out.push_back('\t'); break;
                 case '0': out.push_back('\0'); break;
                 case 'x': {
-                    if (text_.size() - pos_ < 2 || HexValue(text_[pos_]) < 0 || HexValue(text_[pos_ + 1]) < 0)
+                    if (text_.size() - pos_ < 2 || HexValue(text_[pos_]) < 0 ||
+                        HexValue(text_[pos_ + 1]) < 0)
                         Fail(line_, "\\x needs two hex digits");
-                    out.push_back(static_cast<char>(HexValue(text_[pos_]) * 16 + HexValue(text_[pos_ + 1])));
+                    out.push_back(
+                        static_cast<char>(HexValue(text_[pos_]) * 16 + HexValue(text_[pos_ + 1])));
                     pos_ += 2;
                     break;
                 }
                 case 'u': {
-                    if (pos_ >= text_.size() || text_[pos_] != '{') Fail(line_, "\\u needs the form \\u{HHHH}");
+                    if (pos_ >= text_.size() || text_[pos_] != '{')
+                        Fail(line_, "\\u needs the form \\u{HHHH}");
                     ++pos_;
                     uint32_t cp = 0;
                     int digits = 0;
@@ -113,13 +149,17 @@ private:
                         cp = cp * 16 + static_cast<uint32_t>(h);
                         ++pos_;
                     }
-                    if (pos_ >= text_.size() || digits == 0) Fail(line_, "\\u{...} needs 1 to 6 hex digits");
+                    if (pos_ >= text_.size() || digits == 0)
+                        Fail(line_, "\\u{...} needs 1 to 6 hex digits");
                     ++pos_;
-                    if (!IsUnicodeScalarValue(cp)) Fail(line_, "\\u{...} is not a Unicode scalar value");
+                    if (!IsUnicodeScalarValue(cp))
+                        Fail(line_, "\\u{...} is not a Unicode scalar value");
                     AppendUtf8(static_cast<char32_t>(cp), out);
                     break;
                 }
-                default: Fail(line_, std::string("unknown escape \\") + e + " (write \\\\ for a backslash)");
+                default:
+                    Fail(line_,
+                         std::string("unknown escape \\") + e + " (write \\\\ for a backslash)");
             }
         }
     }
@@ -134,22 +174,26 @@ bool IsNumber(const std::string& w) {
     bool digit = false;
     bool dot = false;
     for (; i < w.size(); ++i) {
-        if (w[i] >= '0' && w[i] <= '9') digit = true;
-        else if (w[i] == '.' && !dot) dot = true;
-        else return false;
+        if (w[i] >= '0' && w[i] <= '9')
+            digit = true;
+        else if (w[i] == '.' && !dot)
+            dot = true;
+        else
+            return false;
     }
     return digit;
 }
 
 class TParser {
-public:
+  public:
     explicit TParser(std::string_view text) : lexer_(text) { Advance(); }
 
     TDatabaseDef Parse() {
         TDatabaseDef db;
         while (token_.kind != TTokenKind::End) {
             if (token_.kind != TTokenKind::Word)
-                TLexer::Fail(token_.line, "expected a keyword (table, column, row, password, sql, encoding)");
+                TLexer::Fail(token_.line,
+                             "expected a keyword (table, column, row, password, sql, encoding)");
             const std::string word = token_.text;
             const std::string keyword = AsciiLowerCase(word);
             const int line = token_.line;
@@ -161,10 +205,15 @@ public:
             } else if (keyword == "encoding") {
                 const std::string encoding = ExpectString("encoding");
                 const std::string lower = AsciiLowerCase(encoding);
-                if (lower == "utf-8") db.encoding = "UTF-8";
-                else if (lower == "utf-16le") db.encoding = "UTF-16le";
-                else if (lower == "utf-16be") db.encoding = "UTF-16be";
-                else TLexer::Fail(line, "unknown encoding \"" + encoding + "\" (known: UTF-8, UTF-16le, UTF-16be)");
+                if (lower == "utf-8")
+                    db.encoding = "UTF-8";
+                else if (lower == "utf-16le")
+                    db.encoding = "UTF-16le";
+                else if (lower == "utf-16be")
+                    db.encoding = "UTF-16be";
+                else
+                    TLexer::Fail(line, "unknown encoding \"" + encoding +
+                                           "\" (known: UTF-8, UTF-16le, UTF-16be)");
             } else if (keyword == "table") {
                 TTableDef t;
                 t.name = ExpectString("table");
@@ -172,45 +221,51 @@ public:
             } else if (keyword == "column") {
                 if (db.tables.empty()) TLexer::Fail(line, "column before any table");
                 TTableDef& t = db.tables.back();
-                if (!t.rows.empty()) TLexer::Fail(line, "column after the first row of table \"" + t.name + "\"");
+                if (!t.rows.empty())
+                    TLexer::Fail(line, "column after the first row of table \"" + t.name + "\"");
                 t.columns.push_back(ParseColumn(line));
             } else if (keyword == "row") {
                 if (db.tables.empty()) TLexer::Fail(line, "row before any table");
                 TTableDef& t = db.tables.back();
-                if (t.columns.empty()) TLexer::Fail(line, "row before any column of table \"" + t.name + "\"");
+                if (t.columns.empty())
+                    TLexer::Fail(line, "row before any column of table \"" + t.name + "\"");
                 TRow row;
                 for (size_t c = 0; c < t.columns.size(); ++c) {
                     if (!StartsValue())
-                        TLexer::Fail(line, "row has " + std::to_string(c) + " values, table \"" + t.name + "\" has " +
+                        TLexer::Fail(line, "row has " + std::to_string(c) + " values, table \"" +
+                                               t.name + "\" has " +
                                                std::to_string(t.columns.size()) + " columns");
                     bool blob = false;
                     row.push_back(ParseValue(blob));
                     if (blob) db.blobs.emplace(db.tables.size() - 1, t.rows.size(), c);
                 }
                 if (StartsValue())
-                    TLexer::Fail(token_.line, "row has more values than table \"" + t.name + "\" has columns (" +
+                    TLexer::Fail(token_.line, "row has more values than table \"" + t.name +
+                                                  "\" has columns (" +
                                                   std::to_string(t.columns.size()) + ")");
                 t.rows.push_back(std::move(row));
             } else {
-                TLexer::Fail(line,
-                             "unknown keyword \"" + word + "\" (known: table, column, row, password, sql, encoding)");
+                TLexer::Fail(line, "unknown keyword \"" + word +
+                                       "\" (known: table, column, row, password, sql, encoding)");
             }
         }
         return db;
     }
 
-private:
+  private:
     void Advance() { token_ = lexer_.Next(); }
 
     bool StartsValue() const {
         if (token_.kind == TTokenKind::String) return true;
         if (token_.kind != TTokenKind::Word) return false;
         const std::string w = AsciiLowerCase(token_.text);
-        return w == "null" || w == "true" || w == "false" || w == "x" || w == "zlib" || IsNumber(token_.text);
+        return w == "null" || w == "true" || w == "false" || w == "x" || w == "zlib" ||
+               IsNumber(token_.text);
     }
 
     std::string ExpectString(const std::string& after) {
-        if (token_.kind != TTokenKind::String) TLexer::Fail(token_.line, "expected a quoted name after " + after);
+        if (token_.kind != TTokenKind::String)
+            TLexer::Fail(token_.line, "expected a quoted name after " + after);
         std::string s = token_.text;
         Advance();
         return s;
@@ -219,24 +274,33 @@ private:
     TColumnDef ParseColumn(int line) {
         TColumnDef c;
         c.name = ExpectString("column");
-        if (token_.kind != TTokenKind::Word) TLexer::Fail(line, "column \"" + c.name + "\" needs a type");
+        if (token_.kind != TTokenKind::Word)
+            TLexer::Fail(line, "column \"" + c.name + "\" needs a type");
         const std::string type = AsciiLowerCase(token_.text);
         Advance();
         if (type == "text") {
             c.type = TColumnType::Text;
-            if (token_.kind != TTokenKind::Word || !IsNumber(token_.text) || token_.text.find_first_of("-.") != std::string::npos)
+            if (token_.kind != TTokenKind::Word || !IsNumber(token_.text) ||
+                token_.text.find_first_of("-.") != std::string::npos)
                 TLexer::Fail(line, "text column \"" + c.name + "\" needs a length (1-255)");
             c.length = token_.text.size() > 4 ? 100000 : std::stoi(token_.text);
             Advance();
-        } else if (type == "memo") c.type = TColumnType::Memo;
-        else if (type == "long") c.type = TColumnType::LongInteger;
-        else if (type == "integer") c.type = TColumnType::Integer;
-        else if (type == "byte") c.type = TColumnType::Byte;
-        else if (type == "boolean") c.type = TColumnType::Boolean;
-        else if (type == "double") c.type = TColumnType::Double;
+        } else if (type == "memo")
+            c.type = TColumnType::Memo;
+        else if (type == "long")
+            c.type = TColumnType::LongInteger;
+        else if (type == "integer")
+            c.type = TColumnType::Integer;
+        else if (type == "byte")
+            c.type = TColumnType::Byte;
+        else if (type == "boolean")
+            c.type = TColumnType::Boolean;
+        else if (type == "double")
+            c.type = TColumnType::Double;
         else
-            TLexer::Fail(line, "unknown column type \"" + type +
-                                   "\" (known: text LENGTH, memo, long, integer, byte, boolean, double)");
+            TLexer::Fail(line,
+                         "unknown column type \"" + type +
+                             "\" (known: text LENGTH, memo, long, integer, byte, boolean, double)");
         if (token_.kind == TTokenKind::Word && AsciiLowerCase(token_.text) == "autonumber") {
             c.autoNumber = true;
             Advance();
@@ -296,7 +360,8 @@ private:
         *blob = true;
         Advance();
         if (w == "x") {
-            if (token_.kind != TTokenKind::String) TLexer::Fail(line, "expected the hex digits of x\"...\"");
+            if (token_.kind != TTokenKind::String)
+                TLexer::Fail(line, "expected the hex digits of x\"...\"");
             std::string bytes = HexBytes(token_.text, line);
             Advance();
             return bytes;
@@ -304,7 +369,8 @@ private:
         if (token_.kind != TTokenKind::Open) TLexer::Fail(line, "expected ( after zlib");
         Advance();
         const std::string text = Expression(nullptr);
-        if (token_.kind != TTokenKind::Close) TLexer::Fail(line, "expected ) after the text of zlib(");
+        if (token_.kind != TTokenKind::Close)
+            TLexer::Fail(line, "expected ) after the text of zlib(");
         Advance();
         return ZlibStream(text, line);
     }
@@ -315,11 +381,12 @@ private:
         int high = -1;
         for (const char c : digits) {
             if (c == ' ' && high < 0) continue;
-            const int v = c >= '0' && c <= '9' ? c - '0'
+            const int v = c >= '0' && c <= '9'   ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
-            if (v < 0) TLexer::Fail(line, std::string("x\"...\" holds '") + c + "', not a hex digit");
+            if (v < 0)
+                TLexer::Fail(line, std::string("x\"...\" holds '") + c + "', not a hex digit");
             if (high < 0) {
                 high = v;
             } else {
@@ -335,8 +402,9 @@ private:
     static std::string ZlibStream(const std::string& text, int line) {
         uLongf size = compressBound(static_cast<uLong>(text.size()));
         std::string stream(size, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                      static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        if (compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+                      reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
+                      Z_DEFAULT_COMPRESSION) != Z_OK)
             TLexer::Fail(line, "zlib(...) could not compress its text");
         stream.resize(size);
         return stream;

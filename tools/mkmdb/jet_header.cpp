@@ -31,7 +31,8 @@ std::vector<uint8_t> BuildHeaderPage(const std::vector<unsigned char>& passwordU
 
     uint8_t* password = p + kPasswordOffset;
     if (!passwordUtf16Le.empty())
-        std::memcpy(password, passwordUtf16Le.data(), std::min(passwordUtf16Le.size(), kPasswordBytesJet4));
+        std::memcpy(password, passwordUtf16Le.data(),
+                    std::min(passwordUtf16Le.size(), kPasswordBytesJet4));
     ApplyPasswordDateMask(password, kPasswordBytesJet4, kJetCreationDate);
     ApplyHeaderMask(p + kMaskedRegionOffset, kMaskedRegionJet4);
 

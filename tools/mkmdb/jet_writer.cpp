@@ -23,10 +23,10 @@ using namespace jet;
 
 constexpr uint32_t kPage = kJet4PageSize;
 constexpr size_t kMaxRowBytes = kPage - kDataHeaderSize - 2;  // one row alone on a page
-constexpr size_t kMaxRowsPerPage = 255;        // row numbers of page pointers are one byte
-constexpr size_t kInlineMemoLimit = 64;        // memos up to this many bytes stay in the row
+constexpr size_t kMaxRowsPerPage = 255;  // row numbers of page pointers are one byte
+constexpr size_t kInlineMemoLimit = 64;  // memos up to this many bytes stay in the row
 constexpr size_t kLongValueChunk = kMaxRowBytes - kLongValueLinkSize;  // data bytes per chained row
-constexpr uint32_t kColumnUnknown = 0x0659;    // the value Access writes beside every column
+constexpr uint32_t kColumnUnknown = 0x0659;  // the value Access writes beside every column
 
 // A column as the file stores it.
 struct TPhysColumn {
@@ -34,7 +34,7 @@ struct TPhysColumn {
     std::vector<unsigned char> nameUtf16;
     uint8_t type = kColumnText;
     uint8_t flags = 0;
-    uint16_t length = 0;     // bytes of a fixed column or the maximum of a Text column
+    uint16_t length = 0;  // bytes of a fixed column or the maximum of a Text column
     uint16_t fixedOffset = 0;
     uint16_t varIndex = 0;
     bool fixed = false;
@@ -53,7 +53,8 @@ struct TPhysTable {
 };
 
 std::string Where(const std::string& table, size_t row, const std::string& column) {
-    return "table \"" + table + "\", row " + std::to_string(row + 1) + ", column \"" + column + "\"";
+    return "table \"" + table + "\", row " + std::to_string(row + 1) + ", column \"" + column +
+           "\"";
 }
 
 // Parses a decimal integer; nothing on malformed text.
@@ -102,7 +103,8 @@ std::vector<unsigned char> Utf16OrThrow(std::string_view text, const std::string
 void CheckName(const std::string& name, const std::string& what) {
     if (name.empty()) throw Error(what + " has an empty name");
     const auto utf16 = Utf16OrThrow(name, what + " \"" + name + "\"");
-    if (utf16.size() / 2 > 64) throw Error(what + " \"" + name + "\": name longer than 64 characters");
+    if (utf16.size() / 2 > 64)
+        throw Error(what + " \"" + name + "\": name longer than 64 characters");
 }
 
 // Fills column layout: fixed columns get offsets in column order, variable
@@ -113,7 +115,8 @@ void LayOutColumns(TPhysTable& table) {
     for (auto& c : table.columns) {
         if (c.fixed) {
             c.fixedOffset = fixedOffset;
-            if (c.type != kColumnBoolean) fixedOffset = static_cast<uint16_t>(fixedOffset + c.length);
+            if (c.type != kColumnBoolean)
+                fixedOffset = static_cast<uint16_t>(fixedOffset + c.length);
         } else {
             c.varIndex = varIndex++;
         }
@@ -128,26 +131,45 @@ TPhysColumn MakeColumn(const std::string& name, uint8_t type, uint16_t textLengt
     c.nameUtf16 = Utf16OrThrow(name, "column \"" + name + "\"");
     c.type = type;
     switch (type) {
-        case kColumnBoolean: c.fixed = true; c.length = 1; break;
-        case kColumnByte: c.fixed = true; c.length = 1; break;
-        case kColumnInteger: c.fixed = true; c.length = 2; break;
-        case kColumnLong: c.fixed = true; c.length = 4; break;
+        case kColumnBoolean:
+            c.fixed = true;
+            c.length = 1;
+            break;
+        case kColumnByte:
+            c.fixed = true;
+            c.length = 1;
+            break;
+        case kColumnInteger:
+            c.fixed = true;
+            c.length = 2;
+            break;
+        case kColumnLong:
+            c.fixed = true;
+            c.length = 4;
+            break;
         case kColumnDouble:
-        case kColumnDateTime: c.fixed = true; c.length = 8; break;
+        case kColumnDateTime:
+            c.fixed = true;
+            c.length = 8;
+            break;
         case kColumnText:
         case kColumnBinary: c.length = textLength; break;
         case kColumnMemo:
-        case kColumnOle: c.longValue = true; c.length = 0; break;
+        case kColumnOle:
+            c.longValue = true;
+            c.length = 0;
+            break;
         default: break;
     }
-    c.flags = static_cast<uint8_t>((c.fixed ? kColumnFixedLength : 0) | kColumnNullable | (system ? kColumnSystem : 0));
+    c.flags = static_cast<uint8_t>((c.fixed ? kColumnFixedLength : 0) | kColumnNullable |
+                                   (system ? kColumnSystem : 0));
     return c;
 }
 
 // ---------------------------------------------------------------- pages
 
 class TImage {
-public:
+  public:
     uint32_t NewPage(PageType type) {
         pages_.emplace_back(kPage, 0);
         pages_.back()[0] = type;
@@ -193,7 +215,8 @@ public:
         std::memcpy(p + start, row.data(), row.size());
         WriteLe16(p + kDataHeaderSize + 2 * rows, static_cast<uint16_t>(start));
         WriteLe16(p + kDataRowCountOffset, static_cast<uint16_t>(rows + 1));
-        WriteLe16(p + kDataFreeSpaceOffset, static_cast<uint16_t>(start - (kDataHeaderSize + 2 * (rows + 1u))));
+        WriteLe16(p + kDataFreeSpaceOffset,
+                  static_cast<uint16_t>(start - (kDataHeaderSize + 2 * (rows + 1u))));
         return static_cast<uint8_t>(rows);
     }
     std::vector<uint8_t> Bytes() const {
@@ -203,7 +226,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<std::vector<uint8_t>> pages_;
 };
 
@@ -218,7 +241,7 @@ struct TTablePages {
 };
 
 class TWriter {
-public:
+  public:
     explicit TWriter(TImage& image) : image_(image) {}
 
     // Writes all rows of `table`; its definition page is already allocated.
@@ -239,12 +262,13 @@ public:
         if (haveCurrent) Retire(pages, current);
     }
 
-private:
+  private:
     // Only the last data page of a table is left with room for more rows.
     static void Retire(TTablePages& pages, uint32_t page) { pages.dataWithRoom.push_back(page); }
 
     // Stores a long value too big for the row; returns its 12-byte header.
-    std::vector<uint8_t> StoreLongValue(TTablePages& pages, size_t column, const std::vector<unsigned char>& bytes) {
+    std::vector<uint8_t> StoreLongValue(TTablePages& pages, size_t column,
+                                        const std::vector<unsigned char>& bytes) {
         std::vector<uint8_t> header(kLongValueHeaderSize, 0);
         const size_t n = bytes.size();
         if (n <= kInlineMemoLimit) {
@@ -264,7 +288,8 @@ private:
             std::vector<uint8_t> row(bytes.begin(), bytes.end());
             const uint8_t rowNumber = image_.AddRow(open->second, row);
             WriteLe32(header.data(), static_cast<uint32_t>(n) | kLongValueSingleRow);
-            WriteLe32(header.data() + kLongValuePointerOffset, PagePointer(open->second, rowNumber));
+            WriteLe32(header.data() + kLongValuePointerOffset,
+                      PagePointer(open->second, rowNumber));
             return header;
         }
         // A chain of rows, each alone on its own page, each naming the next.
@@ -289,8 +314,8 @@ private:
         return header;
     }
 
-    std::vector<uint8_t> BuildRow(const TPhysTable& table, TTablePages& pages, const std::vector<TCell>& cells,
-                                  size_t rowIndex) {
+    std::vector<uint8_t> BuildRow(const TPhysTable& table, TTablePages& pages,
+                                  const std::vector<TCell>& cells, size_t rowIndex) {
         const size_t ncols = table.columns.size();
         std::vector<uint8_t> fixedArea(table.fixedSize, 0);
         std::vector<std::vector<uint8_t>> varData(table.varCount);
@@ -308,7 +333,9 @@ private:
             uint8_t* f = fixedArea.data() + col.fixedOffset;
             switch (col.type) {
                 case kColumnByte: f[0] = static_cast<uint8_t>(*ParseInteger(*cell)); break;
-                case kColumnInteger: WriteLe16(f, static_cast<uint16_t>(*ParseInteger(*cell))); break;
+                case kColumnInteger:
+                    WriteLe16(f, static_cast<uint16_t>(*ParseInteger(*cell)));
+                    break;
                 case kColumnLong: WriteLe32(f, static_cast<uint32_t>(*ParseInteger(*cell))); break;
                 case kColumnDouble:
                 case kColumnDateTime: {
@@ -340,7 +367,8 @@ private:
             }
             if (row.size() + 2 + 2 * offsets.size() + 2 + nullMask.size() > kMaxRowBytes)
                 throw Error("table \"" + table.name + "\", row " + std::to_string(rowIndex + 1) +
-                            ": the row needs more than one page (" + std::to_string(kMaxRowBytes) + " bytes)");
+                            ": the row needs more than one page (" + std::to_string(kMaxRowBytes) +
+                            " bytes)");
             AppendLe16(row, static_cast<uint16_t>(row.size()));  // end of data
             for (size_t v = offsets.size(); v-- > 0;) AppendLe16(row, offsets[v]);
             AppendLe16(row, table.varCount);
@@ -386,14 +414,15 @@ std::vector<uint8_t> IndirectMap(TImage& image, const std::vector<uint32_t>& pag
             WriteLe32(row.data() + 1 + 4 * slot, n);
         }
         const uint32_t bit = p % kPagesPerBitmapPage;
-        image.Page(it->second)[kBitmapPageHeaderSize + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+        image.Page(it->second)[kBitmapPageHeaderSize + bit / 8] |=
+            static_cast<uint8_t>(1u << (bit % 8));
     }
     return row;
 }
 
 // Places map rows on shared map pages; returns the page/row pointer.
 class TMapStore {
-public:
+  public:
     explicit TMapStore(TImage& image) : image_(image) {}
     uint32_t Add(const std::vector<uint8_t>& row) {
         if (!havePage_ || !image_.Fits(page_, row.size())) {
@@ -403,14 +432,15 @@ public:
         return PagePointer(page_, image_.AddRow(page_, row));
     }
 
-private:
+  private:
     TImage& image_;
     uint32_t page_ = 0;
     bool havePage_ = false;
 };
 
-std::vector<uint8_t> TableDefinition(const TPhysTable& table, const TTablePages& pages, uint32_t usedMap,
-                                     uint32_t freeMap, const std::map<size_t, std::pair<uint32_t, uint32_t>>& columnMaps) {
+std::vector<uint8_t> TableDefinition(
+    const TPhysTable& table, const TTablePages& pages, uint32_t usedMap, uint32_t freeMap,
+    const std::map<size_t, std::pair<uint32_t, uint32_t>>& columnMaps) {
     std::vector<uint8_t> t(kPage, 0);
     uint8_t* p = t.data();
     p[0] = kPageTableDefinition;
@@ -446,13 +476,15 @@ std::vector<uint8_t> TableDefinition(const TPhysTable& table, const TTablePages&
         off += kColumnEntrySize;
     }
     for (const auto& col : table.columns) {
-        if (off + 2 + col.nameUtf16.size() > kPage) throw Error("table \"" + table.name + "\": too many columns for one definition page");
+        if (off + 2 + col.nameUtf16.size() > kPage)
+            throw Error("table \"" + table.name + "\": too many columns for one definition page");
         WriteLe16(p + off, static_cast<uint16_t>(col.nameUtf16.size()));
         std::memcpy(p + off + 2, col.nameUtf16.data(), col.nameUtf16.size());
         off += 2 + col.nameUtf16.size();
     }
     for (const auto& [column, maps] : columnMaps) {
-        if (off + 12 > kPage) throw Error("table \"" + table.name + "\": too many columns for one definition page");
+        if (off + 12 > kPage)
+            throw Error("table \"" + table.name + "\": too many columns for one definition page");
         WriteLe16(p + off, static_cast<uint16_t>(column));
         WriteLe32(p + off + 2, maps.first);
         WriteLe32(p + off + 6, maps.second);
@@ -472,16 +504,32 @@ TPhysTable CatalogTable() {
     TPhysTable t;
     t.name = "MSysObjects";
     t.system = true;
-    struct SystemColumn { const char* name; uint8_t type; uint16_t length; };
-    static constexpr SystemColumn kSystemColumns[] = {
-        {"Id", kColumnLong, 0},          {"ParentId", kColumnLong, 0},      {"Name", kColumnText, 510},
-        {"Type", kColumnInteger, 0},     {"DateCreate", kColumnDateTime, 0}, {"DateUpdate", kColumnDateTime, 0},
-        {"Owner", kColumnBinary, 510},   {"Flags", kColumnLong, 0},         {"Database", kColumnMemo, 0},
-        {"Connect", kColumnMemo, 0},     {"ForeignName", kColumnText, 510}, {"RmtInfoShort", kColumnBinary, 510},
-        {"RmtInfoLong", kColumnOle, 0},  {"Lv", kColumnOle, 0},             {"LvProp", kColumnOle, 0},
-        {"LvModule", kColumnOle, 0},     {"LvExtra", kColumnOle, 0},
+    struct SystemColumn {
+        const char* name;
+        uint8_t type;
+        uint16_t length;
     };
-    for (const auto& s : kSystemColumns) t.columns.push_back(MakeColumn(s.name, s.type, s.length, true));
+    static constexpr SystemColumn kSystemColumns[] = {
+        {"Id", kColumnLong, 0},
+        {"ParentId", kColumnLong, 0},
+        {"Name", kColumnText, 510},
+        {"Type", kColumnInteger, 0},
+        {"DateCreate", kColumnDateTime, 0},
+        {"DateUpdate", kColumnDateTime, 0},
+        {"Owner", kColumnBinary, 510},
+        {"Flags", kColumnLong, 0},
+        {"Database", kColumnMemo, 0},
+        {"Connect", kColumnMemo, 0},
+        {"ForeignName", kColumnText, 510},
+        {"RmtInfoShort", kColumnBinary, 510},
+        {"RmtInfoLong", kColumnOle, 0},
+        {"Lv", kColumnOle, 0},
+        {"LvProp", kColumnOle, 0},
+        {"LvModule", kColumnOle, 0},
+        {"LvExtra", kColumnOle, 0},
+    };
+    for (const auto& s : kSystemColumns)
+        t.columns.push_back(MakeColumn(s.name, s.type, s.length, true));
     LayOutColumns(t);
     return t;
 }
@@ -519,9 +567,12 @@ TPhysTable UserTable(const TTableDef& def) {
 }  // namespace
 
 void ValidateDatabase(const TDatabaseDef& database) {
-    if (!database.sql.empty()) throw Error("sql statements are for SQLite databases only (tovra-mksqlite)");
-    if (!database.encoding.empty()) throw Error("a text encoding is for SQLite databases only (tovra-mksqlite)");
-    if (!database.blobs.empty()) throw Error("binary values are for SQLite databases only (tovra-mksqlite)");
+    if (!database.sql.empty())
+        throw Error("sql statements are for SQLite databases only (tovra-mksqlite)");
+    if (!database.encoding.empty())
+        throw Error("a text encoding is for SQLite databases only (tovra-mksqlite)");
+    if (!database.blobs.empty())
+        throw Error("binary values are for SQLite databases only (tovra-mksqlite)");
     const auto password = Utf16OrThrow(database.password, "the database password");
     if (password.size() > kPasswordBytesJet4)
         throw Error("the database password is longer than 20 characters");
@@ -529,38 +580,45 @@ void ValidateDatabase(const TDatabaseDef& database) {
     for (const auto& table : database.tables) {
         CheckName(table.name, "a table");
         if (AsciiLowerCase(table.name).rfind("msys", 0) == 0)
-            throw Error("table \"" + table.name + "\": names starting with MSys are kept for system tables");
+            throw Error("table \"" + table.name +
+                        "\": names starting with MSys are kept for system tables");
         const auto [it, fresh] = tableNames.emplace(AsciiLowerCase(table.name), table.name);
-        if (!fresh) throw Error("duplicate table \"" + table.name + "\" (already defined as \"" + it->second + "\")");
+        if (!fresh)
+            throw Error("duplicate table \"" + table.name + "\" (already defined as \"" +
+                        it->second + "\")");
         if (table.columns.empty()) throw Error("table \"" + table.name + "\" has no columns");
-        if (table.columns.size() > 255) throw Error("table \"" + table.name + "\" has more than 255 columns");
+        if (table.columns.size() > 255)
+            throw Error("table \"" + table.name + "\" has more than 255 columns");
         std::map<std::string, std::string> columnNames;
         int autoNumbers = 0;
         for (const auto& col : table.columns) {
             CheckName(col.name, "a column of table \"" + table.name + "\"");
             const auto [cit, cfresh] = columnNames.emplace(AsciiLowerCase(col.name), col.name);
             if (!cfresh)
-                throw Error("table \"" + table.name + "\": duplicate column \"" + col.name + "\" (already defined as \"" +
-                            cit->second + "\")");
+                throw Error("table \"" + table.name + "\": duplicate column \"" + col.name +
+                            "\" (already defined as \"" + cit->second + "\")");
             if (col.type == TColumnType::Text && (col.length < 1 || col.length > 255))
-                throw Error("table \"" + table.name + "\", column \"" + col.name + "\": Text length " +
-                            std::to_string(col.length) + " is outside 1-255");
+                throw Error("table \"" + table.name + "\", column \"" + col.name +
+                            "\": Text length " + std::to_string(col.length) + " is outside 1-255");
             if (col.autoNumber && col.type != TColumnType::LongInteger)
-                throw Error("table \"" + table.name + "\", column \"" + col.name + "\": only a Long Integer can be an AutoNumber");
+                throw Error("table \"" + table.name + "\", column \"" + col.name +
+                            "\": only a Long Integer can be an AutoNumber");
             if (col.autoNumber && ++autoNumbers > 1)
                 throw Error("table \"" + table.name + "\" has more than one AutoNumber column");
         }
         for (size_t r = 0; r < table.rows.size(); ++r) {
             const TRow& row = table.rows[r];
             if (row.size() != table.columns.size())
-                throw Error("table \"" + table.name + "\", row " + std::to_string(r + 1) + ": " + std::to_string(row.size()) +
-                            " values for " + std::to_string(table.columns.size()) + " columns");
+                throw Error("table \"" + table.name + "\", row " + std::to_string(r + 1) + ": " +
+                            std::to_string(row.size()) + " values for " +
+                            std::to_string(table.columns.size()) + " columns");
             for (size_t c = 0; c < row.size(); ++c) {
                 const TColumnDef& col = table.columns[c];
                 const TCell& cell = row[c];
                 const std::string where = Where(table.name, r, col.name);
                 if (!cell) {
-                    if (col.type == TColumnType::Boolean) throw Error(where + ": a Boolean cannot be NULL");
+                    if (col.type == TColumnType::Boolean)
+                        throw Error(where + ": a Boolean cannot be NULL");
                     continue;
                 }
                 const std::string& v = *cell;
@@ -568,29 +626,35 @@ void ValidateDatabase(const TDatabaseDef& database) {
                     const auto n = ParseInteger(v);
                     if (!n) throw Error(where + ": \"" + v + "\" is not a whole number");
                     if (*n < lo || *n > hi)
-                        throw Error(where + ": " + v + " is outside the range of " + TypeName(col.type) + " (" +
-                                    std::to_string(lo) + " to " + std::to_string(hi) + ")");
+                        throw Error(where + ": " + v + " is outside the range of " +
+                                    TypeName(col.type) + " (" + std::to_string(lo) + " to " +
+                                    std::to_string(hi) + ")");
                 };
                 switch (col.type) {
                     case TColumnType::Text: {
                         const auto utf16 = Utf16OrThrow(v, where);
                         if (utf16.size() / 2 > static_cast<size_t>(col.length))
                             throw Error(where + ": value of " + std::to_string(utf16.size() / 2) +
-                                        " characters is too long for Text (" + std::to_string(col.length) + ")");
+                                        " characters is too long for Text (" +
+                                        std::to_string(col.length) + ")");
                         break;
                     }
                     case TColumnType::Memo: {
                         const auto utf16 = Utf16OrThrow(v, where);
-                        if (utf16.size() >= (1u << 30)) throw Error(where + ": memo longer than 1 GB");
+                        if (utf16.size() >= (1u << 30))
+                            throw Error(where + ": memo longer than 1 GB");
                         break;
                     }
                     case TColumnType::LongInteger:
-                        integerIn(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+                        integerIn(std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max());
                         break;
                     case TColumnType::Integer: integerIn(-32768, 32767); break;
                     case TColumnType::Byte: integerIn(0, 255); break;
                     case TColumnType::Boolean:
-                        if (!ParseBoolean(v)) throw Error(where + ": \"" + v + "\" is not a Boolean (0, 1, true, false)");
+                        if (!ParseBoolean(v))
+                            throw Error(where + ": \"" + v +
+                                        "\" is not a Boolean (0, 1, true, false)");
                         break;
                     case TColumnType::Double:
                         if (!ParseReal(v)) throw Error(where + ": \"" + v + "\" is not a number");
@@ -604,7 +668,7 @@ void ValidateDatabase(const TDatabaseDef& database) {
 std::vector<uint8_t> BuildJetImage(const TDatabaseDef& database) {
     ValidateDatabase(database);
     TImage image;
-    image.NewPage(kPageDatabaseDefinition);        // 0: database definition (filled last)
+    image.NewPage(kPageDatabaseDefinition);  // 0: database definition (filled last)
     const uint32_t globalMap = image.NewDataPage(kGlobalUsageMapPage, false);
     TPhysTable catalog = CatalogTable();
     std::vector<TPhysTable> tables;
@@ -612,7 +676,8 @@ std::vector<uint8_t> BuildJetImage(const TDatabaseDef& database) {
 
     std::vector<TTablePages> pages(tables.size() + 1);
     pages[0].tdef = image.NewPage(kPageTableDefinition);  // 2: catalog definition
-    for (size_t t = 0; t < tables.size(); ++t) pages[t + 1].tdef = image.NewPage(kPageTableDefinition);
+    for (size_t t = 0; t < tables.size(); ++t)
+        pages[t + 1].tdef = image.NewPage(kPageTableDefinition);
 
     // Catalog rows: the three containers, the catalog itself, the user tables.
     const std::string date = [] {
@@ -624,7 +689,8 @@ std::vector<uint8_t> BuildJetImage(const TDatabaseDef& database) {
     constexpr int64_t kTablesContainer = 0x0F000001;
     constexpr int64_t kRootContainer = 0x0F000000;
     std::vector<std::vector<TCell>> catalogRows;
-    auto catalogRow = [&](int64_t id, int64_t parent, const std::string& name, int type, int64_t flags) {
+    auto catalogRow = [&](int64_t id, int64_t parent, const std::string& name, int type,
+                          int64_t flags) {
         std::vector<TCell> row(catalog.columns.size());
         row[0] = std::to_string(static_cast<int32_t>(id));
         row[1] = std::to_string(static_cast<int32_t>(parent));
@@ -638,12 +704,15 @@ std::vector<uint8_t> BuildJetImage(const TDatabaseDef& database) {
     catalogRow(kTablesContainer, kRootContainer, "Tables", 3, static_cast<int32_t>(0x80000000u));
     catalogRow(0x0F000002, kRootContainer, "Databases", 3, static_cast<int32_t>(0x80000000u));
     catalogRow(0x0F000003, kRootContainer, "Relationships", 3, static_cast<int32_t>(0x80000000u));
-    catalogRow(pages[0].tdef, kTablesContainer, "MSysObjects", 1, static_cast<int32_t>(0x80000000u));
-    for (size_t t = 0; t < tables.size(); ++t) catalogRow(pages[t + 1].tdef, kTablesContainer, tables[t].name, 1, 0);
+    catalogRow(pages[0].tdef, kTablesContainer, "MSysObjects", 1,
+               static_cast<int32_t>(0x80000000u));
+    for (size_t t = 0; t < tables.size(); ++t)
+        catalogRow(pages[t + 1].tdef, kTablesContainer, tables[t].name, 1, 0);
 
     TWriter writer(image);
     writer.WriteRows(catalog, pages[0], catalogRows);
-    for (size_t t = 0; t < tables.size(); ++t) writer.WriteRows(tables[t], pages[t + 1], database.tables[t].rows);
+    for (size_t t = 0; t < tables.size(); ++t)
+        writer.WriteRows(tables[t], pages[t + 1], database.tables[t].rows);
 
     // Usage maps, then the definitions that point at them.
     TMapStore maps(image);
@@ -678,7 +747,8 @@ std::vector<uint8_t> BuildJetImage(const TDatabaseDef& database) {
 
 void WriteJetFile(const TDatabaseDef& database, const std::string& path) {
     const std::vector<uint8_t> bytes = BuildJetImage(database);
-    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace tovra::mkmdb

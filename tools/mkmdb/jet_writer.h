@@ -25,8 +25,8 @@ enum class TColumnType { Text, Memo, LongInteger, Integer, Byte, Boolean, Double
 struct TColumnDef {
     std::string name;
     TColumnType type = TColumnType::Text;
-    int length = 255;          // Text only: maximum length in characters (1-255)
-    bool autoNumber = false;   // LongInteger only: marked as AutoNumber
+    int length = 255;         // Text only: maximum length in characters (1-255)
+    bool autoNumber = false;  // LongInteger only: marked as AutoNumber
 };
 
 using TCell = std::optional<std::string>;

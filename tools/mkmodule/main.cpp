@@ -18,8 +18,9 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: tovra-mkmodule [--secondary-seed] [--no-word-list] [--words FILE]\n"
-                 "                      [--short-code CODE] [--title TEXT] VERSIFICATION.tsv OUTPUT\n";
+    std::cerr
+        << "usage: tovra-mkmodule [--secondary-seed] [--no-word-list] [--words FILE]\n"
+           "                      [--short-code CODE] [--title TEXT] VERSIFICATION.tsv OUTPUT\n";
     return 2;
 }
 

@@ -1,9 +1,10 @@
 // Laying out a module file.
 #include "tools/mkmodule/module_builder.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <filesystem>
-#include <zlib.h>
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
@@ -15,10 +16,11 @@ namespace tovra::mkmodule {
 
 namespace {
 
-void PutLengthPrefixed(std::vector<std::uint8_t>& image, std::size_t offset, const std::string& text,
-                       std::size_t maxLength, const char* what) {
+void PutLengthPrefixed(std::vector<std::uint8_t>& image, std::size_t offset,
+                       const std::string& text, std::size_t maxLength, const char* what) {
     if (text.size() > maxLength)
-        throw Error(std::string(what) + " longer than " + std::to_string(maxLength) + " characters");
+        throw Error(std::string(what) + " longer than " + std::to_string(maxLength) +
+                    " characters");
     image[offset] = static_cast<std::uint8_t>(text.size());
     std::memcpy(image.data() + offset + 1, text.data(), text.size());
 }
@@ -68,7 +70,8 @@ void AttachField(std::vector<std::uint8_t>& image, std::size_t descriptorOffset,
     WriteLe32(d + 8, unpackedSize);
 }
 
-std::vector<std::uint8_t> BuildModule(const TVersification& versification, const TModuleOptions& options) {
+std::vector<std::uint8_t> BuildModule(const TVersification& versification,
+                                      const TModuleOptions& options) {
     using namespace lt5;
     const std::size_t books = versification.books.size();
     if (books == 0 || books > 255) throw Error("a module holds 1 to 255 books");
@@ -77,7 +80,8 @@ std::vector<std::uint8_t> BuildModule(const TVersification& versification, const
 
     std::vector<std::uint8_t> image(kHeaderSize, 0);
     PutLengthPrefixed(image, kTitleOffset, options.title, kTitleMaxLength, "title");
-    PutLengthPrefixed(image, kShortCodeOffset, options.shortCode, kShortCodeMaxLength, "short code");
+    PutLengthPrefixed(image, kShortCodeOffset, options.shortCode, kShortCodeMaxLength,
+                      "short code");
     WriteLe16(image.data() + kBookCountOffset, static_cast<std::uint16_t>(books));
     WriteLe16(image.data() + kVerseCountOffset, static_cast<std::uint16_t>(verses));
     image[kMagicOffset] = static_cast<std::uint8_t>(kMagicLength);
@@ -99,7 +103,8 @@ std::vector<std::uint8_t> BuildModule(const TVersification& versification, const
         maxChapters.push_back(static_cast<std::uint8_t>(book.chapterVerses.size()));
         for (std::size_t c = 0; c < book.chapterVerses.size(); ++c) {
             const int count = book.chapterVerses[c];
-            if (count < 1 || count > 255) throw Error(book.name + ": a chapter holds 1 to 255 verses");
+            if (count < 1 || count > 255)
+                throw Error(book.name + ": a chapter holds 1 to 255 verses");
             for (int v = 1; v <= count; ++v, ++ordinal) {
                 std::uint8_t record[kVerseRecordSize] = {};
                 record[kRecordBookByte] = static_cast<std::uint8_t>(b + 1);
@@ -123,16 +128,21 @@ std::vector<std::uint8_t> BuildModule(const TVersification& versification, const
         abbrevs.push_back(book.abbrev);
     }
     const std::string altText = FormatCommaText(abbrevs);
-    AttachField(image, kAltBookNamesDescriptor, CompressField(altText), static_cast<std::uint32_t>(altText.size()));
+    AttachField(image, kAltBookNamesDescriptor, CompressField(altText),
+                static_cast<std::uint32_t>(altText.size()));
     const std::string nameText = FormatCommaText(names);
-    AttachField(image, kBookNamesDescriptor, CompressField(nameText), static_cast<std::uint32_t>(nameText.size()));
+    AttachField(image, kBookNamesDescriptor, CompressField(nameText),
+                static_cast<std::uint32_t>(nameText.size()));
 
     if (options.includeWordList) {
-        const std::vector<std::string> words = options.words.empty() ? NameWords(versification) : options.words;
+        const std::vector<std::string> words =
+            options.words.empty() ? NameWords(versification) : options.words;
         for (const std::string& word : words)
-            if (word.find('\0') != std::string::npos) throw Error("word list entry holds a zero byte");
+            if (word.find('\0') != std::string::npos)
+                throw Error("word list entry holds a zero byte");
         const std::string wordText = FormatCommaText(words);
-        AttachField(image, kWordListDescriptor, CompressField(wordText), static_cast<std::uint32_t>(wordText.size()));
+        AttachField(image, kWordListDescriptor, CompressField(wordText),
+                    static_cast<std::uint32_t>(wordText.size()));
         WriteLe32(image.data() + kWordListFlagOffset, static_cast<std::uint32_t>(words.size()));
     }
 
@@ -146,7 +156,8 @@ void WriteModuleFile(const std::string& path, const std::vector<std::uint8_t>& i
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     if (ec) throw Error("Cannot create the folder of " + path + ": " + ec.message());
-    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 }  // namespace tovra::mkmodule

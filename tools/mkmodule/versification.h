@@ -10,9 +10,9 @@
 namespace tovra::mkmodule {
 
 struct TBookVersification {
-    std::string name;                 // full name: "Genesis", "1 Samuel"
-    std::string abbrev;               // short name: "Gen", "1Sam"
-    std::vector<int> chapterVerses;   // entry c - 1: verses of chapter c
+    std::string name;                // full name: "Genesis", "1 Samuel"
+    std::string abbrev;              // short name: "Gen", "1Sam"
+    std::vector<int> chapterVerses;  // entry c - 1: verses of chapter c
 };
 
 struct TVersification {

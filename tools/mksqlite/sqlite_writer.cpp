@@ -22,16 +22,12 @@ using mkmdb::TTableDef;
 const char* SqlType(TColumnType type) {
     switch (type) {
         case TColumnType::Text:
-        case TColumnType::Memo:
-            return "TEXT";
+        case TColumnType::Memo: return "TEXT";
         case TColumnType::LongInteger:
         case TColumnType::Integer:
-        case TColumnType::Byte:
-            return "INTEGER";
-        case TColumnType::Boolean:
-            return "BOOLEAN";
-        case TColumnType::Double:
-            return "REAL";
+        case TColumnType::Byte: return "INTEGER";
+        case TColumnType::Boolean: return "BOOLEAN";
+        case TColumnType::Double: return "REAL";
     }
     return "TEXT";
 }
@@ -60,7 +56,8 @@ void Execute(sqlite3* db, const std::string& sql, const std::string& what) {
 }
 
 std::string CellPlace(const TTableDef& table, size_t row, const TColumnDef& column) {
-    return "table \"" + table.name + "\", row " + std::to_string(row + 1) + ", column \"" + column.name + "\"";
+    return "table \"" + table.name + "\", row " + std::to_string(row + 1) + ", column \"" +
+           column.name + "\"";
 }
 
 void BindCell(sqlite3* db, sqlite3_stmt* stmt, int index, const mkmdb::TCell& cell, bool blob,
@@ -71,7 +68,8 @@ void BindCell(sqlite3* db, sqlite3_stmt* stmt, int index, const mkmdb::TCell& ce
     } else if (blob) {
         rc = sqlite3_bind_blob64(stmt, index, cell->data(), cell->size(), SQLITE_TRANSIENT);
     } else if (column.type == TColumnType::Text || column.type == TColumnType::Memo) {
-        rc = sqlite3_bind_text64(stmt, index, cell->data(), cell->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt, index, cell->data(), cell->size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
     } else if (column.type == TColumnType::Double) {
         errno = 0;
         char* end = nullptr;
@@ -104,7 +102,8 @@ void WriteTable(sqlite3* db, const mkmdb::TDatabaseDef& database, size_t index) 
     std::string insert = "INSERT INTO " + SqlIdentifier(table.name) + " VALUES (";
     for (size_t c = 0; c < table.columns.size(); ++c) {
         const TColumnDef& column = table.columns[c];
-        if (column.name.empty()) throw Error("table \"" + table.name + "\" has a column with an empty name");
+        if (column.name.empty())
+            throw Error("table \"" + table.name + "\" has a column with an empty name");
         create += (c ? ", " : "") + SqlIdentifier(column.name) + " " + SqlType(column.type);
         insert += c ? ", ?" : "?";
     }
@@ -118,11 +117,11 @@ void WriteTable(sqlite3* db, const mkmdb::TDatabaseDef& database, size_t index) 
         const mkmdb::TRow& row = table.rows[r];
         if (row.size() != table.columns.size())
             throw Error("table \"" + table.name + "\", row " + std::to_string(r + 1) + " has " +
-                        std::to_string(row.size()) + " values for " + std::to_string(table.columns.size()) +
-                        " columns");
+                        std::to_string(row.size()) + " values for " +
+                        std::to_string(table.columns.size()) + " columns");
         for (size_t c = 0; c < row.size(); ++c)
-            BindCell(db, stmt.get(), static_cast<int>(c + 1), row[c], database.blobs.count({index, r, c}) > 0, table,
-                     r, table.columns[c]);
+            BindCell(db, stmt.get(), static_cast<int>(c + 1), row[c],
+                     database.blobs.count({index, r, c}) > 0, table, r, table.columns[c]);
         if (sqlite3_step(stmt.get()) != SQLITE_DONE)
             Fail(db, "table \"" + table.name + "\", row " + std::to_string(r + 1));
         sqlite3_reset(stmt.get());
@@ -132,7 +131,8 @@ void WriteTable(sqlite3* db, const mkmdb::TDatabaseDef& database, size_t index) 
 
 void WriteDatabase(const mkmdb::TDatabaseDef& database, const std::string& path) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     TDb db(raw);
     if (rc != SQLITE_OK) {
         if (!raw) throw Error("cannot create " + path + ": " + sqlite3_errstr(rc));
@@ -144,7 +144,8 @@ void WriteDatabase(const mkmdb::TDatabaseDef& database, const std::string& path)
             "settings");
     // The encoding can be set only before the first table.
     if (!database.encoding.empty())
-        Execute(db.get(), "PRAGMA encoding = '" + database.encoding + "'", "encoding " + database.encoding);
+        Execute(db.get(), "PRAGMA encoding = '" + database.encoding + "'",
+                "encoding " + database.encoding);
     Execute(db.get(), "BEGIN", "transaction");
     for (size_t t = 0; t < database.tables.size(); ++t) WriteTable(db.get(), database, t);
     Execute(db.get(), "COMMIT", "transaction");

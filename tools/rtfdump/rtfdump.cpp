@@ -54,8 +54,9 @@ void PrintRun(const TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) 
     } else if (c.FontIndex >= 0 && static_cast<size_t>(c.FontIndex) < r.Fonts().size()) {
         font = r.Fonts()[static_cast<size_t>(c.FontIndex)].Name;
     }
-    std::printf("%c \"%s\"  font=%d(%s) size=%d color=%s back=%s", kPos[pos], EscapedBytes(text).c_str(), c.FontIndex,
-                EscapedBytes(font).c_str(), c.Size, ColorText(c.Color).c_str(), ColorText(c.BackColor).c_str());
+    std::printf("%c \"%s\"  font=%d(%s) size=%d color=%s back=%s", kPos[pos],
+                EscapedBytes(text).c_str(), c.FontIndex, EscapedBytes(font).c_str(), c.Size,
+                ColorText(c.Color).c_str(), ColorText(c.BackColor).c_str());
     if (c.Style & rtf_fs_Bold) std::printf(" bold");
     if (c.Style & rtf_fs_Italic) std::printf(" italic");
     if (c.Style & rtf_fs_Underline) std::printf(" underline");
@@ -66,12 +67,14 @@ void PrintRun(const TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) 
     if (c.Hidden) std::printf(" hidden");
     const TRDRTFParaProperties& p = s.ParaProps;
     if (pos == rtf_ts_NewPara) {
-        std::printf("  | para align=%d li=%d ri=%d fi=%d sb=%d sa=%d", p.Alignment, p.LeftIndent, p.RightIndent,
-                    p.FirstIndent, p.SpaceBefore, p.SpaceAfter);
+        std::printf("  | para align=%d li=%d ri=%d fi=%d sb=%d sa=%d", p.Alignment, p.LeftIndent,
+                    p.RightIndent, p.FirstIndent, p.SpaceBefore, p.SpaceAfter);
         if (p.Marker) std::printf(" marker=level%d", p.Marker->Level);
-        if (p.ListOverrideIndex >= 0) std::printf(" ls=%d ilvl=%d", p.ListOverrideIndex, p.ListLevel);
+        if (p.ListOverrideIndex >= 0)
+            std::printf(" ls=%d ilvl=%d", p.ListOverrideIndex, p.ListLevel);
     }
-    if (!s.FieldInstruction.empty()) std::printf("  | field \"%s\"", EscapedBytes(s.FieldInstruction).c_str());
+    if (!s.FieldInstruction.empty())
+        std::printf("  | field \"%s\"", EscapedBytes(s.FieldInstruction).c_str());
     std::printf("\n");
 }
 
@@ -91,20 +94,24 @@ int main(int argc, char** argv) {
 
     TRDRTFReader reader;
     reader.ConvertHighlight = rtf_hl_ColorTable;
-    reader.OnNewText = [](TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) { PrintRun(r, text, pos); };
+    reader.OnNewText = [](TRDRTFReader& r, std::string_view text, TRDRTFPosition pos) {
+        PrintRun(r, text, pos);
+    };
     reader.OnTable = [](TRDRTFReader& r, TRDRTFTableEventKind kind) {
         static const char* const kNames[] = {"table start", "table end", "row end", "cell end"};
         std::printf("[%s]", kNames[kind]);
         if (kind == rdf_tbl_RowEnd && r.State().RowProps) {
             for (const auto& cell : r.State().RowProps->Cells)
-                std::printf(" cellx=%d color=%s", cell.RightBoundary, ColorText(cell.Color).c_str());
+                std::printf(" cellx=%d color=%s", cell.RightBoundary,
+                            ColorText(cell.Color).c_str());
         }
         std::printf("\n");
     };
     reader.OnUpdateMarker = [](TRDRTFReader& r) {
         const auto& m = *r.State().ParaProps.Marker;
-        std::printf("[marker level=%d type=%d start=%d before=\"%s\" after=\"%s\"]\n", m.Level, m.ListType, m.Start,
-                    EscapedBytes(m.TextBefore).c_str(), EscapedBytes(m.TextAfter).c_str());
+        std::printf("[marker level=%d type=%d start=%d before=\"%s\" after=\"%s\"]\n", m.Level,
+                    m.ListType, m.Start, EscapedBytes(m.TextBefore).c_str(),
+                    EscapedBytes(m.TextAfter).c_str());
     };
     reader.OnRequiredPageBreak = [](TRDRTFReader&) { std::printf("[page break]\n"); };
 
@@ -113,7 +120,8 @@ int main(int argc, char** argv) {
     std::printf("fonts:");
     for (size_t i = 0; i < reader.Fonts().size(); ++i) {
         const auto& f = reader.Fonts()[i];
-        std::printf(" %zu=f%d \"%s\" charset %d;", i, f.Number, EscapedBytes(f.Name).c_str(), f.Charset);
+        std::printf(" %zu=f%d \"%s\" charset %d;", i, f.Number, EscapedBytes(f.Name).c_str(),
+                    f.Charset);
     }
     std::printf("\ncolors:");
     for (size_t i = 0; i < reader.Colors().size(); ++i)

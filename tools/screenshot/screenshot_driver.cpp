@@ -23,14 +23,14 @@ namespace {
 // The real dialogs, except that the input file chooser answers with the
 // files of the command line.
 class DriverDialogs : public tovra::TQtDialogs {
-public:
+  public:
     explicit DriverDialogs(std::vector<std::string> files) : files_(std::move(files)) {}
     std::optional<std::vector<std::string>> ChooseFiles(const tovra::TOpenDialog& dialog) override {
         if (dialog.Name == "OpenDialog1") return files_;
         return TQtDialogs::ChooseFiles(dialog);
     }
 
-private:
+  private:
     std::vector<std::string> files_;
 };
 
@@ -48,17 +48,20 @@ int main(int argc, char** argv) {
     DriverDialogs dialogs(std::vector<std::string>(argv + 2, argv + argc));
     tovra::TForm1 Form1(dialogs, argv[1]);
     dialogs.SetParent(&Form1);
-    QObject::connect(&Form1, &tovra::TForm1::StartupEnded, &Form1, [&Form1] {
-        if (!Form1.Module) return;
-        Form1.ButtonChooseInput->click();
-        Form1.ButtonGo->click();
-        // Let the window paint the finished log before it is photographed.
-        QTimer::singleShot(500, &Form1, [&Form1] {
-            std::printf("WINDOW %llu\n", static_cast<unsigned long long>(Form1.winId()));
-            std::fflush(stdout);
-        });
-        QTimer::singleShot(15000, &Form1, [] { QCoreApplication::exit(0); });
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &Form1, &tovra::TForm1::StartupEnded, &Form1,
+        [&Form1] {
+            if (!Form1.Module) return;
+            Form1.ButtonChooseInput->click();
+            Form1.ButtonGo->click();
+            // Let the window paint the finished log before it is photographed.
+            QTimer::singleShot(500, &Form1, [&Form1] {
+                std::printf("WINDOW %llu\n", static_cast<unsigned long long>(Form1.winId()));
+                std::fflush(stdout);
+            });
+            QTimer::singleShot(15000, &Form1, [] { QCoreApplication::exit(0); });
+        },
+        Qt::QueuedConnection);
     Form1.show();
     return QApplication::exec();
 }

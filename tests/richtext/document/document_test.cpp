@@ -23,9 +23,9 @@ TEST(StyleSheetTest, DefaultTextStyles) {
         bool jump;
     };
     const Row rows[] = {
-        {"Normal text", {}, clWindowText, false},        {"Heading", {fsBold}, clBlue, false},
-        {"Subheading", {fsBold}, clNavy, false},         {"Keywords", {fsItalic}, clMaroon, false},
-        {"Jump 1", {fsUnderline}, clGreen, true},        {"Jump 2", {fsUnderline}, clGreen, true},
+        {"Normal text", {}, clWindowText, false}, {"Heading", {fsBold}, clBlue, false},
+        {"Subheading", {fsBold}, clNavy, false},  {"Keywords", {fsItalic}, clMaroon, false},
+        {"Jump 1", {fsUnderline}, clGreen, true}, {"Jump 2", {fsUnderline}, clGreen, true},
     };
     for (int i = 0; i < 6; ++i) {
         const TFontInfo& s = style.TextStyles.Items(i);
@@ -186,11 +186,10 @@ TEST(StyleSheetTest, FindSuchParaStylePrefersBaseThenFirstEqual) {
     }
 }
 
-
 // ---- document ----
 
 class DocumentTest : public ::testing::Test {
-protected:
+  protected:
     TRichDoc doc;
     TRichDocRDData& data = doc.RDData();
     TRDStyle& style = *doc.Style();
@@ -420,14 +419,21 @@ TEST_P(NumberingTest, Counters) {
 INSTANTIATE_TEST_SUITE_P(
     Markers, NumberingTest,
     ::testing::Values(
-        NumberingCase{"Levels00110", {{0, false, 1}, {0, false, 1}, {1, false, 1}, {1, false, 1}, {0, false, 1}},
+        NumberingCase{"Levels00110",
+                      {{0, false, 1}, {0, false, 1}, {1, false, 1}, {1, false, 1}, {0, false, 1}},
                       {1, 2, 1, 2, 3}},
-        NumberingCase{"DeeperFirstGivesStartPlusOne", {{1, false, 1}, {1, false, 1}, {0, false, 1}}, {1, 2, 2}},
+        NumberingCase{"DeeperFirstGivesStartPlusOne",
+                      {{1, false, 1}, {1, false, 1}, {0, false, 1}},
+                      {1, 2, 2}},
         NumberingCase{"ResetAtFive", {{0, true, 5}, {0, false, 1}, {0, false, 1}}, {5, 6, 7}},
         NumberingCase{"LevelStartFrom", {{0, false, 1}, {1, false, 1}}, {3, 3}, true, 3},
         NumberingCase{"NoLevelResetContinuesAcrossParents",
-                      {{1, false, 1}, {0, false, 1}, {1, false, 1}}, {1, 2, 2}, false},
-        NumberingCase{"DeeperLevelBeyondTheStyleUsesTheLast", {{5, false, 1}, {2, false, 1}, {5, false, 1}}, {1, 2, 1}}),
+                      {{1, false, 1}, {0, false, 1}, {1, false, 1}},
+                      {1, 2, 2},
+                      false},
+        NumberingCase{"DeeperLevelBeyondTheStyleUsesTheLast",
+                      {{5, false, 1}, {2, false, 1}, {5, false, 1}},
+                      {1, 2, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentTest, OtherListsArePassedOverAndRenumberingFollowsChanges) {

@@ -1,10 +1,11 @@
+#include "richtext/document/html_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "richtext/document/html_writer.h"
 #include "richtext/document/rich_doc.h"
 #include "richtext/document/table.h"
 #include "support/failing_sink.h"
@@ -23,7 +24,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 const char kFontLine[] = "<FONT size=2 color=#000000 face=\"Arial\">";
 
 class HtmlTest : public ::testing::Test {
-public:
+  public:
     TRichDoc doc;
     TRichDocRDData& data = doc.RDData();
     TRDStyle& style = *doc.Style();
@@ -77,9 +78,10 @@ public:
 };
 
 TEST_F(HtmlTest, EmptyPage) {
-    EXPECT_EQ(Page("Aaron"), Lines({"<HTML><HEAD><TITLE>Aaron</TITLE>", "</HEAD>",
-                                    "<BODY bgcolor=#FFFFFF leftmargin=5 topmargin=5 rightmargin=5 bottommargin=5>",
-                                    kFontLine, "</FONT>", "</BODY></HTML>"}));
+    EXPECT_EQ(Page("Aaron"),
+              Lines({"<HTML><HEAD><TITLE>Aaron</TITLE>", "</HEAD>",
+                     "<BODY bgcolor=#FFFFFF leftmargin=5 topmargin=5 rightmargin=5 bottommargin=5>",
+                     kFontLine, "</FONT>", "</BODY></HTML>"}));
 }
 
 TEST_F(HtmlTest, PageColourAndMarginsComeFromTheControl) {
@@ -89,22 +91,26 @@ TEST_F(HtmlTest, PageColourAndMarginsComeFromTheControl) {
     doc.TopMargin = 2;
     doc.RightMargin = 3;
     doc.BottomMargin = 4;
-    const std::string expected = Lines({"<HTML><HEAD><TITLE><t></TITLE>", "</HEAD>",
-                                        "<BODY leftmargin=1 topmargin=2 rightmargin=3 bottommargin=4>"});
+    const std::string expected =
+        Lines({"<HTML><HEAD><TITLE><t></TITLE>", "</HEAD>",
+               "<BODY leftmargin=1 topmargin=2 rightmargin=3 bottommargin=4>"});
     EXPECT_EQ(Page("<t>").substr(0, expected.size()), expected);
     doc.Color = 0x0080FF;
     EXPECT_NE(Page().find("<BODY bgcolor=#FF8000 leftmargin=1"), std::string::npos);
 }
 
 TEST_F(HtmlTest, MetaLineFollowsTheCharsetOfStyleZero) {
-    const std::pair<int, const char*> cases[] = {{204, "Windows-1251"}, {128, "shift_jis"}, {238, "Windows-1250"},
-                                                 {255, "ascii"},        {0, nullptr},       {1, nullptr},
-                                                 {2, nullptr}};
+    const std::pair<int, const char*> cases[] = {
+        {204, "Windows-1251"}, {128, "shift_jis"}, {238, "Windows-1250"}, {255, "ascii"},
+        {0, nullptr},          {1, nullptr},       {2, nullptr}};
     for (auto [charset, name] : cases) {
         SCOPED_TRACE(charset);
         style.TextStyles.Items(0).Charset = static_cast<uint8_t>(charset);
         std::string expected = "<HTML><HEAD><TITLE>T</TITLE>\r\n";
-        if (name) expected += std::string("<META HTTP-EQUIV=\"Content-Type\"  CONTENT=\"text/html; CHARSET=") + name + "\">\r\n";
+        if (name)
+            expected +=
+                std::string("<META HTTP-EQUIV=\"Content-Type\"  CONTENT=\"text/html; CHARSET=") +
+                name + "\">\r\n";
         expected += "</HEAD>\r\n";
         EXPECT_EQ(Page("T").substr(0, expected.size()), expected);
     }
@@ -155,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.AddListItem(l, 1, "b");
                      t.AddListItem(l, 0, "c");
                  },
-                 {"<OL>", "<LI value=1>a</LI>", "<OL>", "<LI value=1>b</LI>", "</OL>", "<LI value=2>c</LI>", "</OL>"}},
+                 {"<OL>", "<LI value=1>a</LI>", "<OL>", "<LI value=1>b</LI>", "</OL>",
+                  "<LI value=2>c</LI>", "</OL>"}},
         BodyCase{"ListTypesAndListChange",
                  [](HtmlTest& t) {
                      const int roman = t.AddList(rdlstUpperRoman, 2);
@@ -164,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.AddListItem(roman, 1, "a");
                      t.AddListItem(bullets, 0, "b");
                  },
-                 {"<OL type=I><OL type=a>", "<LI value=1>a</LI>", "</OL></OL>", "<UL>", "<LI>b</LI>", "</UL>"}},
+                 {"<OL type=I><OL type=a>", "<LI value=1>a</LI>", "</OL></OL>", "<UL>",
+                  "<LI>b</LI>", "</UL>"}},
         BodyCase{"MarkerWithoutAListIsAParagraph",
                  [](HtmlTest& t) {
                      t.data.AddItem({}, std::make_unique<TRDMarkerItemInfo>(-1, 0, 1, false));
@@ -184,12 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                      t.data.AddItem("b", item);
                  },
                  {"<DIV align=center>a<BR>", "b</DIV>"}},
-        BodyCase{"Escaping",
-                 [](HtmlTest& t) {
-                     for (const char* s : {"a  b", "    ", "<&>", "", "x y", "\xE9\x01"}) t.data.AddText(s, 0, 0);
-                 },
-                 {"<DIV>a&nbsp; b</DIV>", "<DIV>&nbsp;&nbsp;&nbsp; </DIV>", "<DIV>&lt;&amp;&gt;</DIV>",
-                  "<DIV>&nbsp;</DIV>", "<DIV>x y</DIV>", "<DIV>\xE9\x01</DIV>"}},
+        BodyCase{
+            "Escaping",
+            [](HtmlTest& t) {
+                for (const char* s : {"a  b", "    ", "<&>", "", "x y", "\xE9\x01"})
+                    t.data.AddText(s, 0, 0);
+            },
+            {"<DIV>a&nbsp; b</DIV>", "<DIV>&nbsp;&nbsp;&nbsp; </DIV>", "<DIV>&lt;&amp;&gt;</DIV>",
+             "<DIV>&nbsp;</DIV>", "<DIV>x y</DIV>", "<DIV>\xE9\x01</DIV>"}},
         BodyCase{"HtmlCodeIsWrittenAsStored",
                  [](HtmlTest& t) {
                      TFontInfo& code = t.style.TextStyles.Add();
@@ -225,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                      table->Cell(0, 0)->AddText("a", 0, 0);
                      t.data.AddItem({}, std::move(table));
                  },
-                 {"<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 cellspacing=2>", "<TR valign=top>",
-                  std::string("<TD>") + kFontLine, "<DIV>a</DIV>", "</FONT>", "</TD>", "<TD>&nbsp;", "</TD>", "</TR>",
-                  "</TABLE>", "</DIV>"}},
+                 {"<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 cellspacing=2>",
+                  "<TR valign=top>", std::string("<TD>") + kFontLine, "<DIV>a</DIV>", "</FONT>",
+                  "</TD>", "<TD>&nbsp;", "</TD>", "</TR>", "</TABLE>", "</DIV>"}},
         BodyCase{"TableAttributes",
                  [](HtmlTest& t) {
                      auto table = std::make_unique<TRDTableItemInfo>(2, 2, &t.data);
@@ -257,25 +267,28 @@ INSTANTIATE_TEST_SUITE_P(
                      t.data.AddText("q", 0, 0);
                  },
                  {"<DIV>p</DIV>",
-                  "<DIV align=center><TABLE width=80% border=1 cellpadding=3 bordercolordark=#FF0000 cellspacing=-1>",
-                  "<TR>", "<TD colspan=2 width=200 height=30 bgcolor=#008000 valign=middle>&nbsp;", "</TD>", "</TR>",
-                  "<TR valign=bottom>", "<TD>&nbsp;", "</TD>", "<TD width=25%>&nbsp;", "</TD>", "</TR>", "</TABLE>",
-                  "</DIV>", "<DIV>q</DIV>"}},
-        BodyCase{"TableInsideACell",
-                 [](HtmlTest& t) {
-                     auto outer = std::make_unique<TRDTableItemInfo>(1, 1, &t.data);
-                     TRDTableCellData& cell = *outer->Cell(0, 0);
-                     cell.Clear();
-                     cell.AddItem({}, std::make_unique<TRDTableItemInfo>(1, 1, &cell));
-                     auto& inner = static_cast<TRDTableItemInfo&>(cell.GetItem(0));
-                     inner.Cell(0, 0)->AddText("x", 3, -1);
-                     t.data.AddItem({}, std::move(outer));
-                 },
-                 {"<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 cellspacing=2>", "<TR valign=top>",
-                  std::string("<TD>") + kFontLine, "<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 cellspacing=2>",
-                  "<TR valign=top>", std::string("<TD>") + kFontLine,
-                  "<DIV>&nbsp;<FONT color=#800000><I>x</I></FONT></DIV>", "</FONT>", "</TD>", "</TR>", "</TABLE>",
-                  "</DIV>", "</FONT>", "</TD>", "</TR>", "</TABLE>", "</DIV>"}},
+                  "<DIV align=center><TABLE width=80% border=1 cellpadding=3 "
+                  "bordercolordark=#FF0000 cellspacing=-1>",
+                  "<TR>", "<TD colspan=2 width=200 height=30 bgcolor=#008000 valign=middle>&nbsp;",
+                  "</TD>", "</TR>", "<TR valign=bottom>", "<TD>&nbsp;", "</TD>",
+                  "<TD width=25%>&nbsp;", "</TD>", "</TR>", "</TABLE>", "</DIV>", "<DIV>q</DIV>"}},
+        BodyCase{
+            "TableInsideACell",
+            [](HtmlTest& t) {
+                auto outer = std::make_unique<TRDTableItemInfo>(1, 1, &t.data);
+                TRDTableCellData& cell = *outer->Cell(0, 0);
+                cell.Clear();
+                cell.AddItem({}, std::make_unique<TRDTableItemInfo>(1, 1, &cell));
+                auto& inner = static_cast<TRDTableItemInfo&>(cell.GetItem(0));
+                inner.Cell(0, 0)->AddText("x", 3, -1);
+                t.data.AddItem({}, std::move(outer));
+            },
+            {"<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 cellspacing=2>", "<TR valign=top>",
+             std::string("<TD>") + kFontLine,
+             "<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 cellspacing=2>", "<TR valign=top>",
+             std::string("<TD>") + kFontLine,
+             "<DIV>&nbsp;<FONT color=#800000><I>x</I></FONT></DIV>", "</FONT>", "</TD>", "</TR>",
+             "</TABLE>", "</DIV>", "</FONT>", "</TD>", "</TR>", "</TABLE>", "</DIV>"}},
         BodyCase{"CellColourLikeTheTableIsLeftOut",
                  [](HtmlTest& t) {
                      auto table = std::make_unique<TRDTableItemInfo>(1, 1, &t.data);
@@ -285,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                      table->Cell(0, 0)->Color = clWindow;  // the same text, #FFFFFF
                      t.data.AddItem({}, std::move(table));
                  },
-                 {"<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 bordercolor=#0000FF cellspacing=2>",
+                 {"<DIV><TABLE bgcolor=#FFFFFF border=0 cellpadding=1 bordercolor=#0000FF "
+                  "cellspacing=2>",
                   "<TR valign=top>", "<TD>&nbsp;", "</TD>", "</TR>", "</TABLE>", "</DIV>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -300,8 +314,9 @@ TEST(HtmlColorTest, Values) {
 }
 
 TEST(HtmlSizeTest, PointsToHtmlSizes) {
-    const std::pair<int, int> cases[] = {{-3, 1}, {8, 1},  {9, 2},  {10, 2}, {11, 3}, {12, 3}, {13, 4}, {14, 4},
-                                         {15, 5}, {18, 5}, {19, 6}, {24, 6}, {25, 7}, {26, 7}, {400, 7}};
+    const std::pair<int, int> cases[] = {{-3, 1}, {8, 1},  {9, 2},  {10, 2}, {11, 3},
+                                         {12, 3}, {13, 4}, {14, 4}, {15, 5}, {18, 5},
+                                         {19, 6}, {24, 6}, {25, 7}, {26, 7}, {400, 7}};
     for (auto [points, size] : cases) EXPECT_EQ(HtmlSize(points), size) << points;
 }
 
@@ -334,7 +349,8 @@ TEST(HtmlEscapeTest, AgreesWithByteByByteEscaping) {
         std::string text;
         const size_t length = random() % 80;
         const unsigned spread = 2 + random() % 40;  // one special byte in about this many
-        for (size_t k = 0; k < length; ++k) text += random() % spread ? 'x' : parts[random() % sizeof parts];
+        for (size_t k = 0; k < length; ++k)
+            text += random() % spread ? 'x' : parts[random() % sizeof parts];
         std::string out = "prefix";
         AppendHtmlEscaped(out, text);
         ASSERT_EQ(out, "prefix" + EscapedByteByByte(text)) << text;
@@ -376,11 +392,12 @@ TEST_F(HtmlTest, FailedWriteEndsThePageAndKeepsWhatWasWritten) {
 
 TEST_F(HtmlTest, AbsoluteTagsOfStyleZero) {
     TFontInfo& base = StyleZeroWithEverything("Times");
-    EXPECT_EQ(WholeBody(),
-              Lines({"<FONT size=7 color=#008000 face=\"Times\"><B><I><U><S><SUP>", "</SUP></S></U></I></B></FONT>"}));
+    EXPECT_EQ(WholeBody(), Lines({"<FONT size=7 color=#008000 face=\"Times\"><B><I><U><S><SUP>",
+                                  "</SUP></S></U></I></B></FONT>"}));
     base.VShift = -2;
     base.Style = {};
-    EXPECT_EQ(WholeBody(), Lines({"<FONT size=7 color=#008000 face=\"Times\"><SUB>", "</SUB></FONT>"}));
+    EXPECT_EQ(WholeBody(),
+              Lines({"<FONT size=7 color=#008000 face=\"Times\"><SUB>", "</SUB></FONT>"}));
 }
 
 // A tag is gathered in a small buffer; font names of every length around its
@@ -389,8 +406,9 @@ TEST_F(HtmlTest, LongFontNamesComeOutWhole) {
     for (size_t length : {1, 20, 29, 30, 31, 40, 63, 64, 65, 200}) {
         const std::string face(length, 'F');
         StyleZeroWithEverything(face);
-        EXPECT_EQ(WholeBody(), Lines({"<FONT size=7 color=#008000 face=\"" + face + "\"><B><I><U><S><SUP>",
-                                      "</SUP></S></U></I></B></FONT>"}))
+        EXPECT_EQ(WholeBody(),
+                  Lines({"<FONT size=7 color=#008000 face=\"" + face + "\"><B><I><U><S><SUP>",
+                         "</SUP></S></U></I></B></FONT>"}))
             << length;
     }
 }

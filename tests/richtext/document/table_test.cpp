@@ -1,10 +1,11 @@
+#include "richtext/document/table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "richtext/document/rich_doc.h"
-#include "richtext/document/table.h"
 
 namespace tovra {
 namespace {
@@ -36,7 +37,7 @@ std::string Shape(const TRDTableItemInfo& t) {
 }
 
 class TableTest : public ::testing::Test {
-protected:
+  protected:
     TRichDoc doc;
     TRichDocRDData& data = doc.RDData();
 
@@ -225,7 +226,8 @@ TEST_P(MergedWidthTest, Recomputed) {
     const WidthCase& c = GetParam();
     auto t = Make(c.rows, c.cols);
     for (int r = 0; r < c.rows; ++r) {
-        for (int k = 0; k < c.cols; ++k) t->Cell(r, k)->BestWidth = c.widths[static_cast<size_t>(r * c.cols + k)];
+        for (int k = 0; k < c.cols; ++k)
+            t->Cell(r, k)->BestWidth = c.widths[static_cast<size_t>(r * c.cols + k)];
     }
     t->MergeCellRange(0, 0, c.rows, c.cols, true);
     ExpectWellFormed(*t);
@@ -361,20 +363,22 @@ TEST_F(TableTest, RandomOperationsKeepTheGridWellFormed) {
             const int cols = t->ColCount();
             try {
                 switch (next(4)) {
-                case 0: t->InsertRowsAt(next(rows + 1), 1 + next(2)); break;
-                case 1: t->InsertColumnsAt(next(cols + 1), 1 + next(2)); break;
-                case 2:
-                    if (cols > 1) t->DeleteColumnsAt(next(cols), 1 + next(cols));
-                    break;
-                default:
-                    if (rows > 0 && cols > 0) {
-                        t->MergeCellRange(next(rows), next(cols), 1 + next(3), 1 + next(3), next(2) == 1);
-                    }
+                    case 0: t->InsertRowsAt(next(rows + 1), 1 + next(2)); break;
+                    case 1: t->InsertColumnsAt(next(cols + 1), 1 + next(2)); break;
+                    case 2:
+                        if (cols > 1) t->DeleteColumnsAt(next(cols), 1 + next(cols));
+                        break;
+                    default:
+                        if (rows > 0 && cols > 0) {
+                            t->MergeCellRange(next(rows), next(cols), 1 + next(3), 1 + next(3),
+                                              next(2) == 1);
+                        }
                 }
             } catch (const ERichDocError&) {
             }
             std::string problem;
-            ASSERT_TRUE(t->CheckInvariants(&problem)) << "round " << round << " step " << step << ": " << problem;
+            ASSERT_TRUE(t->CheckInvariants(&problem))
+                << "round " << round << " step " << step << ": " << problem;
             if (t->RowCount() > 12 || t->ColCount() > 12) break;
         }
     }

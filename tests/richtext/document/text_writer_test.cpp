@@ -1,10 +1,11 @@
+#include "richtext/document/text_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "richtext/document/rich_doc.h"
 #include "richtext/document/table.h"
-#include "richtext/document/text_writer.h"
 #include "support/failing_sink.h"
 
 namespace tovra {
@@ -13,7 +14,7 @@ namespace {
 using test_support::FailingSink;
 
 class TextTest : public ::testing::Test {
-public:
+  public:
     TRichDoc doc;
     TRichDocRDData& data = doc.RDData();
     TRDStyle& style = *doc.Style();
@@ -80,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "a\r\nx\r\nb"},
         TextCase{"LoneMarker",
-                 [](TextTest& t) { t.data.AddItem({}, std::make_unique<TRDMarkerItemInfo>(-1, 0, 1, false)); }, ""},
+                 [](TextTest& t) {
+                     t.data.AddItem({}, std::make_unique<TRDMarkerItemInfo>(-1, 0, 1, false));
+                 },
+                 ""},
         TextCase{"TableBetweenParagraphs",
                  [](TextTest& t) {
                      t.data.AddText("a", 0, 0);
@@ -115,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "\r\ny\r\n\r\nz\r\n"},
         TextCase{"TabAsSpaces", [](TextTest& t) { t.data.AddText("a\tb", 0, 0); }, "a        b"},
-        TextCase{"BytesUnchanged", [](TextTest& t) { t.data.AddText("<\xE9&\x01>", 0, 0); }, "<\xE9&\x01>"}),
+        TextCase{"BytesUnchanged", [](TextTest& t) { t.data.AddText("<\xE9&\x01>", 0, 0); },
+                 "<\xE9&\x01>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextTest, FailedWriteStopsAndKeepsWhatWasWritten) {
@@ -124,7 +129,9 @@ TEST_F(TextTest, FailedWriteStopsAndKeepsWhatWasWritten) {
     for (int limit = 0; limit < 3; ++limit) {
         FailingSink sink(limit);
         EXPECT_FALSE(doc.SaveText(sink));
-        EXPECT_EQ(sink.written, std::string("a\r\nb").substr(0, limit == 0 ? 0 : limit == 1 ? 1 : 3));
+        EXPECT_EQ(sink.written, std::string("a\r\nb").substr(0, limit == 0   ? 0
+                                                                : limit == 1 ? 1
+                                                                             : 3));
     }
     FailingSink enough(3);
     EXPECT_TRUE(doc.SaveText(enough));

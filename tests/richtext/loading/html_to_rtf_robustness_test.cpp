@@ -2,12 +2,11 @@
 // references, huge entries. Each must translate in linear time into a
 // document whose groups stay shallow and balanced, that the RTF reader
 // reads to its end, and that keeps every character of text.
-#include "richtext/loading/html_to_rtf.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "richtext/loading/html_to_rtf.h"
 #include "support/rtf_loading.h"
 
 namespace tovra {
@@ -26,8 +25,10 @@ TShape ShapeOf(std::string_view rtf) {
     for (const char c : rtf) {
         if (c == '{') shape.maxDepth = std::max(shape.maxDepth, ++depth);
         if (c == '}') {
-            if (depth == 0) shape.balanced = false;
-            else --depth;
+            if (depth == 0)
+                shape.balanced = false;
+            else
+                --depth;
         }
     }
     shape.balanced = shape.balanced && depth == 0;
@@ -49,7 +50,9 @@ std::string TranslateAndLoad(const std::string& html) {
 
 size_t Count(std::string_view text, std::string_view part) {
     size_t n = 0;
-    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
+    for (size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size()))
+        ++n;
     return n;
 }
 
@@ -63,7 +66,8 @@ std::string Repeat(std::string_view part, size_t times) {
 TEST(HtmlToRtfRobustnessTest, DeepNestingKeepsTheGroupsShallow) {
     // A hundred thousand tags deep, every level changing the formatting.
     const std::string open = Repeat("<red>q<blu>y<sup>z<sub>w", 25000);
-    const std::string rtf = TranslateAndLoad(open + "end" + Repeat("</sub></sup></blu></red>", 25000));
+    const std::string rtf =
+        TranslateAndLoad(open + "end" + Repeat("</sub></sup></blu></red>", 25000));
     EXPECT_EQ(Count(rtf, "end"), 1u);
     EXPECT_EQ(Count(rtf, "q"), 25000u);
     // Misnested the other way round.
@@ -109,7 +113,8 @@ TEST(HtmlToRtfRobustnessTest, RunawayMarkupKeepsItsText) {
 }
 
 TEST(HtmlToRtfRobustnessTest, ARowHoldsAtMostSixtyThreeCells) {
-    const std::string rtf = TranslateAndLoad("<table><tr>" + Repeat("<td>q</td>", 70) + "</tr></table>");
+    const std::string rtf =
+        TranslateAndLoad("<table><tr>" + Repeat("<td>q</td>", 70) + "</tr></table>");
     EXPECT_EQ(Count(rtf, "\\cellx"), 63u);
     EXPECT_EQ(Count(rtf, "\\cell "), 63u);
     EXPECT_EQ(Count(rtf, "q"), 70u);  // the cells past the 63rd are paragraphs of the last
@@ -117,7 +122,8 @@ TEST(HtmlToRtfRobustnessTest, ARowHoldsAtMostSixtyThreeCells) {
 
 TEST(HtmlToRtfRobustnessTest, FiftyMegabytesOfMarkupTranslate) {
     const std::string unit =
-        "<p><b>Word</b> <grk>&#955;&#972;&#947;&#959;&#962;</grk><num>G3056</num> <font color=#123456>x</font>"
+        "<p><b>Word</b> <grk>&#955;&#972;&#947;&#959;&#962;</grk><num>G3056</num> <font "
+        "color=#123456>x</font>"
         "<not>a</not> &amp; <i>more <u>text</u></i><br><table><tr><td>c</td></tr></table></p>";
     const std::string html = Repeat(unit, 50 * 1000 * 1000 / unit.size());
     std::string rtf;

@@ -19,21 +19,24 @@ const char kBodyPn[] = "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pnindent360\\pnst
 std::string Level(const TRDListLevel& l) {
     return "type:" + std::to_string(l.ListType) + " start:" + std::to_string(l.StartFrom) +
            " li:" + std::to_string(l.LeftIndent) + " mi:" + std::to_string(l.MarkerIndent) +
-           " fi:" + std::to_string(l.FirstIndent) + " al:" + std::to_string(l.MarkerAlignment) + " fmt:" +
-           l.FormatString + " font:" + l.Font.Name + " " + std::to_string(l.Font.Size) +
-           (l.Options.Has(rdloLevelReset) ? " reset" : "") + (l.Options.Has(rdloLegalStyleNumbering) ? " legal" : "");
+           " fi:" + std::to_string(l.FirstIndent) + " al:" + std::to_string(l.MarkerAlignment) +
+           " fmt:" + l.FormatString + " font:" + l.Font.Name + " " + std::to_string(l.Font.Size) +
+           (l.Options.Has(rdloLevelReset) ? " reset" : "") +
+           (l.Options.Has(rdloLegalStyleNumbering) ? " legal" : "");
 }
 
 TEST(OldStyleNumbering, NumbersParagraphsOfOneList) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument(std::string("\\pard") + kBodyPn + "\\fi-360\\li360 one\\par {\\pntext 2.\\tab}two\\par"
+    ASSERT_EQ(d.Load(InDocument(std::string("\\pard") + kBodyPn +
+                                "\\fi-360\\li360 one\\par {\\pntext 2.\\tab}two\\par"
                                 "\\pard three\\par")),
               TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P2 ; +S6P2 one ; M0.0#2P2 ; +S6P2 two ; S6P0 three");
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     const TRDListInfo& list = d.style.ListStyles.Items(0);
     ASSERT_EQ(list.Levels.Count(), 1);
-    EXPECT_EQ(Level(list.Levels.Items(0)), "type:3 start:1 li:24 mi:0 fi:0 al:0 fmt:%s. font:Arial 12 reset");
+    EXPECT_EQ(Level(list.Levels.Items(0)),
+              "type:3 start:1 li:24 mi:0 fi:0 al:0 fmt:%s. font:Arial 12 reset");
     const auto& first = static_cast<const TRDMarkerItemInfo&>(d.doc.GetItem(0));
     const auto& second = static_cast<const TRDMarkerItemInfo&>(d.doc.GetItem(2));
     EXPECT_TRUE(first.ResetCounter);
@@ -44,7 +47,8 @@ TEST(OldStyleNumbering, NumbersParagraphsOfOneList) {
 
 TEST(OldStyleNumbering, ParagraphWithoutNumberingRestartsTheLevels) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument(std::string("\\pard") + kBodyPn + "a\\par\\pard b\\par\\pard" + kBodyPn + "c\\par")),
+    ASSERT_EQ(d.Load(InDocument(std::string("\\pard") + kBodyPn + "a\\par\\pard b\\par\\pard" +
+                                kBodyPn + "c\\par")),
               TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P0 ; +S6P0 a ; S6P0 b ; M0.0#1P0 ; +S6P0 c");
     EXPECT_TRUE(static_cast<const TRDMarkerItemInfo&>(d.doc.GetItem(3)).ResetCounter);
@@ -54,7 +58,8 @@ TEST(OldStyleNumbering, ParagraphWithoutNumberingRestartsTheLevels) {
 TEST(OldStyleNumbering, BulletLevelUsesTextBeforeAndItsFont) {
     LoadedDoc d;
     ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
-                     "\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb \\'b7}}\\fi-360\\li360 item\\par}"),
+                     "\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb \\'b7}}\\fi-360\\li360 "
+                     "item\\par}"),
               TRDRTFLoadResult::Ok);
     // Without pnstart the marker starts from 0.
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#0P2 ; +S6P2 item");
@@ -83,8 +88,8 @@ class MarkerGeometry : public ::testing::TestWithParam<GeometryCase> {};
 TEST_P(MarkerGeometry, PlacesMarker) {
     const GeometryCase& c = GetParam();
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument(std::string("\\pard{\\*\\pn\\pnlvlbody") + c.pn + "{\\pntxta .}}" + c.para +
-                                " a\\par")),
+    ASSERT_EQ(d.Load(InDocument(std::string("\\pard{\\*\\pn\\pnlvlbody") + c.pn + "{\\pntxta .}}" +
+                                c.para + " a\\par")),
               TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     EXPECT_EQ(Level(d.style.ListStyles.Items(0).Levels.Items(0)), c.level);
@@ -103,7 +108,8 @@ const GeometryCase kGeometryCases[] = {
      "type:3 start:1 li:48 mi:60 fi:24 al:2 fmt:%s. font:Arial 12 reset"},
     {"UpperRomanWithBoldFont", "\\pnucrm\\pnb\\pnfs20", "",
      "type:7 start:1 li:0 mi:0 fi:0 al:0 fmt:%s. font:Arial 10 reset"},
-    {"LowerLetters", "\\pnlcltr", "", "type:4 start:1 li:0 mi:0 fi:0 al:0 fmt:%s. font:Arial 12 reset"},
+    {"LowerLetters", "\\pnlcltr", "",
+     "type:4 start:1 li:0 mi:0 fi:0 al:0 fmt:%s. font:Arial 12 reset"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, MarkerGeometry, ::testing::ValuesIn(kGeometryCases),
@@ -113,14 +119,19 @@ INSTANTIATE_TEST_SUITE_P(Load, MarkerGeometry, ::testing::ValuesIn(kGeometryCase
 
 const char kTwoLevelList[] =
     "{\\list\\listtemplateid1"
-    "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+    "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;"
+    "}"
     "\\fi-360\\li720}"
-    "{\\listlevel\\levelnfc4\\leveljc0\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"
+    "{\\listlevel\\levelnfc4\\leveljc0\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;"
+    "}"
     "\\fi-360\\li1440}";
 
-std::string ListDocument(const std::string& lists, const std::string& overrides, const std::string& body) {
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 Wingdings;}}"
-           "{\\*\\listtable" + lists + "}{\\*\\listoverridetable" + overrides + "}" + body + "}";
+std::string ListDocument(const std::string& lists, const std::string& overrides,
+                         const std::string& body) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 "
+           "Wingdings;}}"
+           "{\\*\\listtable" +
+           lists + "}{\\*\\listoverridetable" + overrides + "}" + body + "}";
 }
 
 const std::string kOneList = std::string(kTwoLevelList) + "\\listid100}";
@@ -138,8 +149,10 @@ TEST(ListTable, NumbersLevelsOfOneList) {
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     const TRDListInfo& list = d.style.ListStyles.Items(0);
     ASSERT_EQ(list.Levels.Count(), 2);
-    EXPECT_EQ(Level(list.Levels.Items(0)), "type:3 start:1 li:48 mi:24 fi:-48 al:0 fmt:%s. font:Arial 12 reset");
-    EXPECT_EQ(Level(list.Levels.Items(1)), "type:4 start:1 li:96 mi:72 fi:-96 al:0 fmt:%1:s) font:Arial 12 reset");
+    EXPECT_EQ(Level(list.Levels.Items(0)),
+              "type:3 start:1 li:48 mi:24 fi:-48 al:0 fmt:%s. font:Arial 12 reset");
+    EXPECT_EQ(Level(list.Levels.Items(1)),
+              "type:4 start:1 li:96 mi:72 fi:-96 al:0 fmt:%1:s) font:Arial 12 reset");
     EXPECT_EQ(list.Levels.Items(0).Font.Charset, 0);
 }
 
@@ -154,35 +167,43 @@ TEST(ListTable, ListStyleReusedByLaterEntries) {
 TEST(ListTable, EachRtfListOfALoadHasItsOwnStyle) {
     LoadedDoc d;
     const std::string lists = kOneList + kTwoLevelList + "\\listid200}";
-    const std::string overrides = kOverride1 + "{\\listoverride\\listid200\\listoverridecount0\\ls2}";
-    ASSERT_EQ(d.Load(ListDocument(lists, overrides, "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")), TRDRTFLoadResult::Ok);
+    const std::string overrides =
+        kOverride1 + "{\\listoverride\\listid200\\listoverridecount0\\ls2}";
+    ASSERT_EQ(d.Load(ListDocument(lists, overrides,
+                                  "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")),
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P0 ; +S6P0 a ; M1.0#1P0 ; +S6P0 b ; M0.0#2P0 ; +S6P0 c");
     EXPECT_EQ(d.style.ListStyles.Count(), 2);
 }
 
 TEST(ListTable, OverrideRestartsNumbering) {
     LoadedDoc d;
-    const std::string overrides =
-        kOverride1 + "{\\listoverride\\listid100\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}"
-                     "\\ls2}";
-    ASSERT_EQ(d.Load(ListDocument(kOneList, overrides, "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")), TRDRTFLoadResult::Ok);
+    const std::string overrides = kOverride1 +
+                                  "{\\listoverride\\listid100\\listoverridecount1{"
+                                  "\\lfolevel\\listoverridestartat\\levelstartat5}"
+                                  "\\ls2}";
+    ASSERT_EQ(d.Load(ListDocument(kOneList, overrides,
+                                  "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par")),
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M0.0#1P0 ; +S6P0 a ; M0.0#5P0 ; +S6P0 b ; M0.0#6P0 ; +S6P0 c");
 }
 
 TEST(ListTable, OverrideOfUnknownListGivesMarkerWithoutList) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(ListDocument(kOneList, "{\\listoverride\\listid999\\listoverridecount0\\ls1}", "\\pard\\ls1 a")),
+    ASSERT_EQ(d.Load(ListDocument(kOneList, "{\\listoverride\\listid999\\listoverridecount0\\ls1}",
+                                  "\\pard\\ls1 a")),
               TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc), "M-1.0#1P0 ; +S6P0 a");
 }
 
 TEST(ListTable, MarkersInTablesAreNumberedInDocumentOrder) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(ListDocument(kOneList, kOverride1,
-                                  "\\pard\\ls1\\fi-360\\li720 one\\par"
-                                  "\\trowd\\cellx2000\\pard\\intbl\\ls1\\fi-360\\li720 two\\cell\\row"
-                                  "\\pard\\ls1\\fi-360\\li720 three\\par")),
-              TRDRTFLoadResult::Ok);
+    ASSERT_EQ(
+        d.Load(ListDocument(kOneList, kOverride1,
+                            "\\pard\\ls1\\fi-360\\li720 one\\par"
+                            "\\trowd\\cellx2000\\pard\\intbl\\ls1\\fi-360\\li720 two\\cell\\row"
+                            "\\pard\\ls1\\fi-360\\li720 three\\par")),
+        TRDRTFLoadResult::Ok);
     EXPECT_EQ(DescribeDoc(d.doc),
               "M0.0#1P2 ; +S6P2 one ; T[M0.0#2P2, +S6P2 two]P0 ; M0.0#3P2 ; +S6P2 three");
     EXPECT_EQ(d.doc.GetMarkers()->Count(), 3);
@@ -201,10 +222,13 @@ class ListBullet : public ::testing::TestWithParam<BulletCase> {};
 
 TEST_P(ListBullet, ReadsBulletCharacter) {
     const BulletCase& c = GetParam();
-    const std::string list = std::string("{\\list{\\listlevel\\levelnfc23\\leveljc0{\\leveltext\\'01") + c.levelText +
-                             ";}{\\levelnumbers;}" + c.font + "\\fi-360\\li720}\\listid7}";
+    const std::string list =
+        std::string("{\\list{\\listlevel\\levelnfc23\\leveljc0{\\leveltext\\'01") + c.levelText +
+        ";}{\\levelnumbers;}" + c.font + "\\fi-360\\li720}\\listid7}";
     LoadedDoc d;
-    ASSERT_EQ(d.Load(ListDocument(list, "{\\listoverride\\listid7\\listoverridecount0\\ls1}", "\\pard\\ls1 a")), TRDRTFLoadResult::Ok);
+    ASSERT_EQ(d.Load(ListDocument(list, "{\\listoverride\\listid7\\listoverridecount0\\ls1}",
+                                  "\\pard\\ls1 a")),
+              TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.style.ListStyles.Count(), 1);
     const TRDListLevel& level = d.style.ListStyles.Items(0).Levels.Items(0);
     EXPECT_EQ(level.ListType, c.type);
@@ -216,7 +240,8 @@ const BulletCase kBulletCases[] = {
     {"SymbolPrivateCharacterIsEightBit", "\\u-3913 ?", "\\f1", rdlstBullet, "\xB7", u""},
     {"WingdingsPrivateCharacterIsEightBit", "\\u-3929 ?", "\\f2", rdlstBullet, "\xA7", u""},
     {"UnicodeBulletInTextFont", "\\u8226 ?", "\\f0", rdlstUnicodeBullet, "\x95", u"\u2022"},
-    {"SymbolFontOrdinaryCharacterStaysUnicode", "\\u8226 ?", "\\f1", rdlstUnicodeBullet, "\x95", u"\u2022"},
+    {"SymbolFontOrdinaryCharacterStaysUnicode", "\\u8226 ?", "\\f1", rdlstUnicodeBullet, "\x95",
+     u"\u2022"},
     {"EightBitBullet", "\\'b7", "\\f1", rdlstBullet, "\xB7", u""},
 };
 

@@ -15,9 +15,10 @@ namespace {
 
 // The control as the engine uses it: cleared and reset before every entry.
 class Control {
-public:
+  public:
     void Load(const std::string& rtf) {
-        ASSERT_EQ(test_support::ReloadRtf(doc_.RDData(), *doc_.Style(), props_, rtf), TRDRTFLoadResult::Ok);
+        ASSERT_EQ(test_support::ReloadRtf(doc_.RDData(), *doc_.Style(), props_, rtf),
+                  TRDRTFLoadResult::Ok);
     }
     std::string Html(const char* title) {
         std::string out;
@@ -26,13 +27,14 @@ public:
         return out;
     }
 
-private:
+  private:
     TRichDoc doc_;
     TRDRTFReaderProperties props_;
 };
 
-const char kHead[] = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
-                     "{\\colortbl ;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}\\fs20 ";
+const char kHead[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+    "{\\colortbl ;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}\\fs20 ";
 
 std::string Rtf(const std::string& body) { return kHead + body + "}"; }
 

@@ -21,17 +21,21 @@ using test_support::LoadedDoc;
 const char kEntry[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
     "{\\colortbl ;\\red0\\green128\\blue0;}"
-    "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
-    "\\fi-360\\li720}{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1}\\listid1}}"
+    "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{"
+    "\\levelnumbers\\'01;}"
+    "\\fi-360\\li720}{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 "
+    "?;}{\\levelnumbers;}\\f1}\\listid1}}"
     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
     "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 two{\\v hidden}\\par"
     "\\pard{\\*\\pn\\pnlvlbody\\pnindent360\\pnstart1{\\pntxta .}}\\fi-360\\li360 old\\par\\pard "
     "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt \\ul\\cf1 link}}\\page"
-    "\\trowd\\trgaph108\\trleft-108\\trbrdrt\\brdrs\\brdrw10\\clvmgf\\clbrdrl\\brdrs\\brdrw10\\cellx1440"
+    "\\trowd\\trgaph108\\trleft-"
+    "108\\trbrdrt\\brdrs\\brdrw10\\clvmgf\\clbrdrl\\brdrs\\brdrw10\\cellx1440"
     "\\clmgf\\cellx2880\\clmrg\\cellx4320"
     "\\pard\\intbl a\\par b\\cell c\\cell\\cell\\row"
     "\\trowd\\clvmrg\\cellx1442\\cellx4320\\pard\\intbl\\itap1 \\cell"
-    "\\pard\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\trowd\\cellx700\\nestrow}{\\nonesttables\\par}"
+    "\\pard\\intbl\\itap2 "
+    "n\\nestcell{\\*\\nesttableprops\\trowd\\cellx700\\nestrow}{\\nonesttables\\par}"
     "\\pard\\intbl\\itap1 d\\cell\\row"
     "\\pard\\intbl e\\cell\\pard\\qc\\brdrb\\brdrdb\\brdrw30 end\\tab x\\line y\\par}";
 
@@ -99,18 +103,51 @@ TEST(BuilderRobustness, ChangedBytesLoad) {
 // Documents made of random table, list and group tokens: the grid
 // operations meet rows, merges and nesting in orders no real file has.
 TEST(BuilderRobustness, RandomTableTokenSoupLoads) {
-    static const char* const kTokens[] = {
-        "\\trowd", "\\intbl", "\\cell", "\\row", "\\nestcell", "\\nestrow", "\\itap2", "\\itap1",
-        "\\itap3", "\\itap0", "\\pard", "\\par", "\\clvmgf", "\\clvmrg", "\\clmgf", "\\clmrg",
-        "\\trhdr", "\\trqc", "\\clbrdrl\\brdrs\\brdrw20", "\\trbrdrt\\brdrs", "\\trpaddl50\\trpaddfl3",
-        "\\trspdt30\\trspdft3", "\\clwWidth500", "\\clftsWidth2", "\\ls1", "\\ilvl1",
-        "{\\*\\pn\\pnlvlbody\\pnstart1}", "{", "}", " text", " x", "\\v", "\\v0", "\\page", "\\line",
-        "{\\*\\nesttableprops", "\\b", "\\qc", "\\li360"};
+    static const char* const kTokens[] = {"\\trowd",
+                                          "\\intbl",
+                                          "\\cell",
+                                          "\\row",
+                                          "\\nestcell",
+                                          "\\nestrow",
+                                          "\\itap2",
+                                          "\\itap1",
+                                          "\\itap3",
+                                          "\\itap0",
+                                          "\\pard",
+                                          "\\par",
+                                          "\\clvmgf",
+                                          "\\clvmrg",
+                                          "\\clmgf",
+                                          "\\clmrg",
+                                          "\\trhdr",
+                                          "\\trqc",
+                                          "\\clbrdrl\\brdrs\\brdrw20",
+                                          "\\trbrdrt\\brdrs",
+                                          "\\trpaddl50\\trpaddfl3",
+                                          "\\trspdt30\\trspdft3",
+                                          "\\clwWidth500",
+                                          "\\clftsWidth2",
+                                          "\\ls1",
+                                          "\\ilvl1",
+                                          "{\\*\\pn\\pnlvlbody\\pnstart1}",
+                                          "{",
+                                          "}",
+                                          " text",
+                                          " x",
+                                          "\\v",
+                                          "\\v0",
+                                          "\\page",
+                                          "\\line",
+                                          "{\\*\\nesttableprops",
+                                          "\\b",
+                                          "\\qc",
+                                          "\\li360"};
     std::mt19937 random(20261210);
     LoadedDoc d;
-    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
-                             "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
-                             "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
+    const std::string head =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
     for (int round = 0; round < 400; ++round) {
         std::string rtf = head;
         const int length = 20 + static_cast<int>(random() % 200);
@@ -118,7 +155,10 @@ TEST(BuilderRobustness, RandomTableTokenSoupLoads) {
             if (random() % 5 == 0) {
                 const int kind = static_cast<int>(random() % 3);
                 const int value = static_cast<int>(random() % 4000) - 500;
-                rtf += (kind == 0 ? "\\cellx" : kind == 1 ? "\\trleft" : "\\trwWidth") + std::to_string(value);
+                rtf += (kind == 0   ? "\\cellx"
+                        : kind == 1 ? "\\trleft"
+                                    : "\\trwWidth") +
+                       std::to_string(value);
             } else {
                 rtf += kTokens[random() % (sizeof kTokens / sizeof kTokens[0])];
             }

@@ -1,11 +1,12 @@
 // RTF into the document: text runs, text and paragraph styles, merging,
 // page breaks, fields and the status of a load.
+#include "richtext/loading/rtf_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/error.h"
-#include "richtext/loading/rtf_builder.h"
 #include "support/document_description.h"
 #include "support/rtf_loading.h"
 
@@ -28,9 +29,9 @@ std::string WithColors(const std::string& body) {
 struct DocCase {
     const char* name;
     std::string rtf;
-    const char* items;       // DescribeDoc of the document
-    int textStyles;          // number of text styles after the load
-    const char* lastStyle;   // DescribeFont of the last text style, "" to skip
+    const char* items;      // DescribeDoc of the document
+    int textStyles;         // number of text styles after the load
+    const char* lastStyle;  // DescribeFont of the last text style, "" to skip
 };
 
 class DocumentCase : public ::testing::TestWithParam<DocCase> {};
@@ -42,12 +43,15 @@ TEST_P(DocumentCase, GivesItemsAndStyles) {
     EXPECT_EQ(DescribeDoc(d.doc), c.items);
     EXPECT_EQ(d.style.TextStyles.Count(), c.textStyles);
     if (*c.lastStyle) {
-        EXPECT_EQ(DescribeFont(d.style.TextStyles.Items(d.style.TextStyles.Count() - 1)), c.lastStyle);
+        EXPECT_EQ(DescribeFont(d.style.TextStyles.Items(d.style.TextStyles.Count() - 1)),
+                  c.lastStyle);
     }
     // The six default styles are never changed by a load.
     TRDStyle fresh;
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(DescribeFont(d.style.TextStyles.Items(i)), DescribeFont(fresh.TextStyles.Items(i))) << i;
+        EXPECT_EQ(DescribeFont(d.style.TextStyles.Items(i)),
+                  DescribeFont(fresh.TextStyles.Items(i)))
+            << i;
         EXPECT_EQ(d.style.TextStyles.Items(i).StyleName, fresh.TextStyles.Items(i).StyleName) << i;
     }
     EXPECT_EQ(d.style.ParaStyles.Items(0).StyleName, "Paragraph Style");
@@ -58,9 +62,11 @@ const DocCase kDocCases[] = {
     {"PlainParagraphAddsArialTwelve", InDocument("\\pard abc\\par"), "S6P0 abc", 7,
      "Arial 12 color:FF000008 back:1FFFFFFF cs:0"},
     {"CenteredParagraphTakesCentered", InDocument("\\pard\\qc abc\\par"), "S6P1 abc", 7, ""},
-    {"WrappedEntryWithoutFontTableIsStyleZero", "{\\rtf1 Hello {\\b bold} world}", "S0P0 Hello bold world", 6, ""},
+    {"WrappedEntryWithoutFontTableIsStyleZero", "{\\rtf1 Hello {\\b bold} world}",
+     "S0P0 Hello bold world", 6, ""},
     {"LineBreakContinuesParagraph", InDocument("abc\\line def"), "S6P0 abc ; /S6P0 def", 7, ""},
-    {"EmptyParagraphBetween", InDocument("abc\\par\\par def"), "S6P0 abc ; S6P0  ; S6P0 def", 7, ""},
+    {"EmptyParagraphBetween", InDocument("abc\\par\\par def"), "S6P0 abc ; S6P0  ; S6P0 def", 7,
+     ""},
     {"BoldRunGetsItsOwnStyle", InDocument("a{\\b b}c"), "S6P0 a ; +S7P0 b ; +S6P0 c", 8,
      "Arial 12 b color:FF000008 back:1FFFFFFF cs:0"},
     {"UnchangedFormattingMerges", InDocument("a{\\i0 b}c"), "S6P0 abc", 7, ""},
@@ -68,33 +74,37 @@ const DocCase kDocCases[] = {
      "S6P0 first ; S6P0 visible", 7, ""},
     // The empty visible run before hidden text takes in the whole group that
     // continues it, and gives it its own style.
-    {"EmptyRunGivesItsStyleToMergedGroup", InDocument("first\\par {\\v h}{\\b x}{\\b y}"), "S6P0 first ; S6P0 xy", 8,
-     ""},
+    {"EmptyRunGivesItsStyleToMergedGroup", InDocument("first\\par {\\v h}{\\b x}{\\b y}"),
+     "S6P0 first ; S6P0 xy", 8, ""},
     {"SecondRunReusesAddedStyle", InDocument("{\\fs28 a}\\par{\\fs28 b}"), "S6P0 a ; S6P0 b", 7,
      "Arial 14 color:FF000008 back:1FFFFFFF cs:0"},
     {"TenPointArialIsNormalText", InDocument("\\fs20 abc"), "S0P0 abc", 6, ""},
     {"TextAfterFirstGroupIgnored", "{\\rtf1 abc}def\\par{\\rtf1 x}", "S0P0 abc", 6, ""},
     {"TabBecomesEightSpaces", InDocument("a\\tab b"), "S6P0 a        b", 7, ""},
     {"PageBreakStartsNextItem", InDocument("a\\page b"), "S6P0 a ; ^S6P0 b", 7, ""},
-    {"RunsAfterPageBreakMergeWithEachOther", InDocument("a\\page b{\\i0 c}"), "S6P0 a ; ^S6P0 bc", 7, ""},
+    {"RunsAfterPageBreakMergeWithEachOther", InDocument("a\\page b{\\i0 c}"), "S6P0 a ; ^S6P0 bc",
+     7, ""},
     {"RunsOfOneAddedStyleMerge", InDocument("{\\b a}{\\b b}c"), "S6P0 ab ; +S7P0 c", 8, ""},
-    {"RunsInATableCellStayApart", InDocument("\\trowd\\cellx1440\\intbl a{\\i0 b}\\cell\\row c{\\i0 d}"),
+    {"RunsInATableCellStayApart",
+     InDocument("\\trowd\\cellx1440\\intbl a{\\i0 b}\\cell\\row c{\\i0 d}"),
      "T[S6P0 a, +S6P0 b]P0 ; S6P0 c ; S6P0 d", 7, ""},
-    {"UnicodeEscapeBecomesItsAnsiCharacter", InDocument("\\u8220?x\\ldblquote y\\rdblquote"), "S6P0 \x93x\"y\"", 7,
-     ""},
+    {"UnicodeEscapeBecomesItsAnsiCharacter", InDocument("\\u8220?x\\ldblquote y\\rdblquote"),
+     "S6P0 \x93x\"y\"", 7, ""},
     {"SubscriptHalvesSize", InDocument("H{\\sub 2}O"), "S6P0 H ; +S7P0 2 ; +S6P0 O", 8,
      "Arial 6 color:FF000008 back:1FFFFFFF cs:0 v:-25"},
     {"SuperscriptHalfSizeRoundsToEven", InDocument("\\fs22 x{\\super 2}"), "S6P0 x ; +S7P0 2", 8,
      "Arial 6 color:FF000008 back:1FFFFFFF cs:0 v:45"},
     {"CapitalsAlwaysAddAStyle", InDocument("{\\caps a}{\\caps b}"), "S6P0 a ; +S7P0 b", 8,
      "Arial 12 color:FF000008 back:1FFFFFFF cs:0 caps"},
-    {"FontCharsetKept", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Times New Roman;}}abc}", "S6P0 abc", 7,
-     "Times New Roman 12 color:FF000008 back:1FFFFFFF cs:204"},
-    {"FontNameMatchesIgnoringCase", "{\\rtf1\\ansi{\\fonttbl{\\f0 ARIAL;}}\\fs20 abc}", "S0P0 abc", 6, ""},
-    {"ColourAndBackground",
-     WithColors("\\cf1\\chcbpat1 abc"), "S6P0 abc", 7, "Arial 12 color:8000 back:8000 cs:0"},
+    {"FontCharsetKept", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Times New Roman;}}abc}",
+     "S6P0 abc", 7, "Times New Roman 12 color:FF000008 back:1FFFFFFF cs:204"},
+    {"FontNameMatchesIgnoringCase", "{\\rtf1\\ansi{\\fonttbl{\\f0 ARIAL;}}\\fs20 abc}", "S0P0 abc",
+     6, ""},
+    {"ColourAndBackground", WithColors("\\cf1\\chcbpat1 abc"), "S6P0 abc", 7,
+     "Arial 12 color:8000 back:8000 cs:0"},
     {"HyperlinkInJumpOneFormatTakesStyleFour",
-     WithColors("\\fs20 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt \\ul\\cf1 here}} now"),
+     WithColors(
+         "\\fs20 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt \\ul\\cf1 here}} now"),
      "S0P0 see  ; +S4P0 here ; +S0P0  now", 6, ""},
     {"HyperlinkInOtherFormatAddsJumpStyle",
      WithColors("see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt \\ul\\cf1 here}} now"),
@@ -102,7 +112,8 @@ const DocCase kDocCases[] = {
     {"JumpFormattingOutsideLinkIsNoJump", WithColors("\\fs20\\ul\\cf1 x"), "S6P0 x", 7,
      "Arial 10 u color:8000 back:1FFFFFFF cs:0"},
     {"SymbolFieldIsRunInItsFont",
-     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 10}{\\fldrslt }}b}",
+     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" "
+     "\\\\s 10}{\\fldrslt }}b}",
      "S6P0 a ; +S7P0 \xB7 ; +S6P0 b", 8, "Symbol 10 color:FF000008 back:1FFFFFFF cs:0"},
 };
 
@@ -115,7 +126,8 @@ TEST(DocumentReuse, LoadAfterLoadEqualsAFreshLoad) {
     std::string manySizes;
     for (int size = 10; size < 130; size += 2) manySizes += "{\\fs" + std::to_string(size) + " x}";
     const std::string documents[] = {
-        WithColors("{\\b a}, b {\\i c} {\\cf1 d}. e {\\cf1 f} g {\\b h}{\\ul i}{\\strike j} k {\\cf1 l}"),
+        WithColors(
+            "{\\b a}, b {\\i c} {\\cf1 d}. e {\\cf1 f} g {\\b h}{\\ul i}{\\strike j} k {\\cf1 l}"),
         WithColors("{\\cf1 a} b {\\i c}{\\b d} e{\\cf1 f}"),
         InDocument("{\\b a}{\\i b}{\\ul c}{\\b d}{\\i e}{\\ul f}"),
         InDocument(manySizes + "{\\fs20 y}" + manySizes),
@@ -130,7 +142,8 @@ TEST(DocumentReuse, LoadAfterLoadEqualsAFreshLoad) {
             EXPECT_EQ(DescribeDoc(reused.doc), DescribeDoc(fresh.doc)) << rtf;
             ASSERT_EQ(reused.style.TextStyles.Count(), fresh.style.TextStyles.Count()) << rtf;
             for (int i = 0; i < fresh.style.TextStyles.Count(); ++i) {
-                EXPECT_EQ(DescribeFont(reused.style.TextStyles.Items(i)), DescribeFont(fresh.style.TextStyles.Items(i)))
+                EXPECT_EQ(DescribeFont(reused.style.TextStyles.Items(i)),
+                          DescribeFont(fresh.style.TextStyles.Items(i)))
                     << rtf << " style " << i;
             }
         }
@@ -141,13 +154,15 @@ TEST(DocumentReuse, LoadAfterLoadEqualsAFreshLoad) {
 
 std::string DescribePara(const TParaInfo& p) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "al:%d fi:%d li:%d ri:%d sb:%d sa:%d ls:%d bg:%X", p.Alignment, p.FirstIndent,
-                  p.LeftIndent, p.RightIndent, p.SpaceBefore, p.SpaceAfter, p.LineSpacing, p.Background.Color);
+    std::snprintf(buf, sizeof buf, "al:%d fi:%d li:%d ri:%d sb:%d sa:%d ls:%d bg:%X", p.Alignment,
+                  p.FirstIndent, p.LeftIndent, p.RightIndent, p.SpaceBefore, p.SpaceAfter,
+                  p.LineSpacing, p.Background.Color);
     std::string out = buf;
     if (p.Border.Style != rdbNone) {
-        std::snprintf(buf, sizeof buf, " border:%d w%d i%d c%X %d%d%d%d", p.Border.Style, p.Border.Width,
-                      p.Border.InternalWidth, p.Border.Color, p.Border.VisibleBorders.Left,
-                      p.Border.VisibleBorders.Top, p.Border.VisibleBorders.Right, p.Border.VisibleBorders.Bottom);
+        std::snprintf(buf, sizeof buf, " border:%d w%d i%d c%X %d%d%d%d", p.Border.Style,
+                      p.Border.Width, p.Border.InternalWidth, p.Border.Color,
+                      p.Border.VisibleBorders.Left, p.Border.VisibleBorders.Top,
+                      p.Border.VisibleBorders.Right, p.Border.VisibleBorders.Bottom);
         out += buf;
     }
     return out;
@@ -180,8 +195,8 @@ TEST_P(ParagraphCase, ChoosesOrAddsStyle) {
 const ParaCase kParaCases[] = {
     {"PlainParagraphIsStyleZero", InDocument("\\pard\\sl240\\slmult1 a\\par"), "S6P0 a", 2,
      "al:2 fi:0 li:0 ri:0 sb:0 sa:0 ls:100 bg:1FFFFFFF"},
-    {"IndentsAndSpacingScaledToPixels", InDocument("\\li720\\fi-360\\ri100\\sb240\\sa120 a\\par"), "S6P2 a", 3,
-     "al:0 fi:-24 li:48 ri:7 sb:16 sa:8 ls:100 bg:1FFFFFFF"},
+    {"IndentsAndSpacingScaledToPixels", InDocument("\\li720\\fi-360\\ri100\\sb240\\sa120 a\\par"),
+     "S6P2 a", 3, "al:0 fi:-24 li:48 ri:7 sb:16 sa:8 ls:100 bg:1FFFFFFF"},
     {"JustifiedAndRight", InDocument("\\qj a\\par\\qr b\\par"), "S6P2 a ; S6P3 b", 4,
      "al:1 fi:0 li:0 ri:0 sb:0 sa:0 ls:100 bg:1FFFFFFF"},
     {"LineSpacingInPercent", InDocument("\\sl360\\slmult1 a\\par"), "S6P2 a", 3,
@@ -190,18 +205,19 @@ const ParaCase kParaCases[] = {
      "al:0 fi:0 li:0 ri:0 sb:0 sa:0 ls:-150 bg:1FFFFFFF"},
     {"ExactLineSpacingMatchesAnyStyle", InDocument("\\sl360\\slmult0 a\\par"), "S6P0 a", 2,
      "al:2 fi:0 li:0 ri:0 sb:0 sa:0 ls:100 bg:1FFFFFFF"},
-    {"SpacingsBelowHundredShareAStyle", InDocument("\\sl200\\slmult1 a\\par\\sl180 b\\par"), "S6P2 a ; S6P2 b", 3,
-     "al:0 fi:0 li:0 ri:0 sb:0 sa:0 ls:83 bg:1FFFFFFF"},
+    {"SpacingsBelowHundredShareAStyle", InDocument("\\sl200\\slmult1 a\\par\\sl180 b\\par"),
+     "S6P2 a ; S6P2 b", 3, "al:0 fi:0 li:0 ri:0 sb:0 sa:0 ls:83 bg:1FFFFFFF"},
     {"ShadingIsBackground", WithColors("\\cbpat1 a\\par"), "S6P2 a", 3,
      "al:0 fi:0 li:0 ri:0 sb:0 sa:0 ls:100 bg:8000"},
     {"BorderAddsItsWidthToIndents", InDocument("\\brdrb\\brdrs\\brdrw15 a\\par"), "S6P2 a", 3,
      "al:0 fi:0 li:1 ri:1 sb:1 sa:1 ls:100 bg:1FFFFFFF border:1 w1 i0 c0 0001"},
-    {"EachBorderedParagraphAddsAStyle", InDocument("\\brdrb\\brdrs\\brdrw15 a\\par b\\par"), "S6P2 a ; S6P3 b", 4,
+    {"EachBorderedParagraphAddsAStyle", InDocument("\\brdrb\\brdrs\\brdrw15 a\\par b\\par"),
+     "S6P2 a ; S6P3 b", 4,
      "al:0 fi:0 li:1 ri:1 sb:1 sa:1 ls:100 bg:1FFFFFFF border:1 w1 i0 c0 0001"},
-    {"BorderColourFromColourTable", WithColors("\\brdrt\\brdrs\\brdrw30\\brdrcf1 a\\par"), "S6P2 a", 3,
-     "al:0 fi:0 li:2 ri:2 sb:2 sa:2 ls:100 bg:1FFFFFFF border:1 w2 i0 c8000 0100"},
-    {"ContinuingRunKeepsParagraphOfPrevious", InDocument("\\qc a{\\b b}\\par c"), "S6P1 a ; +S7P1 b ; S6P1 c", 2,
-     "al:2 fi:0 li:0 ri:0 sb:0 sa:0 ls:100 bg:1FFFFFFF"},
+    {"BorderColourFromColourTable", WithColors("\\brdrt\\brdrs\\brdrw30\\brdrcf1 a\\par"), "S6P2 a",
+     3, "al:0 fi:0 li:2 ri:2 sb:2 sa:2 ls:100 bg:1FFFFFFF border:1 w2 i0 c8000 0100"},
+    {"ContinuingRunKeepsParagraphOfPrevious", InDocument("\\qc a{\\b b}\\par c"),
+     "S6P1 a ; +S7P1 b ; S6P1 c", 2, "al:2 fi:0 li:0 ri:0 sb:0 sa:0 ls:100 bg:1FFFFFFF"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, ParagraphCase, ::testing::ValuesIn(kParaCases),
@@ -211,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Load, ParagraphCase, ::testing::ValuesIn(kParaCases),
 
 struct BorderCase {
     const char* name;
-    const char* keywords;   // paragraph border keywords
-    const char* border;     // " border:<kind> w<width> i<inner> c<colour> LTRB"
-    int total;              // added to the indents and spacings
+    const char* keywords;  // paragraph border keywords
+    const char* border;    // " border:<kind> w<width> i<inner> c<colour> LTRB"
+    int total;             // added to the indents and spacings
 };
 
 class BorderKind : public ::testing::TestWithParam<BorderCase> {};
@@ -240,21 +256,30 @@ const BorderCase kBorderCases[] = {
     {"WavyDoubleIsDouble", "\\brdrb\\brdrwavydb\\brdrw30", " border:2 w2 i3 c0 0001", 7},
     {"HairlineIsOnePixel", "\\brdrb\\brdrhair\\brdrw100", " border:1 w1 i0 c0 0001", 1},
     {"Triple", "\\brdrb\\brdrtriple\\brdrw15", " border:3 w1 i1 c0 0001", 5},
-    {"ThinThickSmallOnTopIsThickOutside", "\\brdrt\\brdrtnthsg\\brdrw60", " border:5 w2 i3 c0 0100", 9},
-    {"ThinThickSmallOnBottomIsThickInside", "\\brdrb\\brdrtnthsg\\brdrw60", " border:4 w2 i3 c0 0001", 9},
-    {"ThinThickSmallHalfPixelRoundsToEvenZero", "\\brdrb\\brdrtnthsg\\brdrw15", " border:4 w0 i0 c0 0001", 0},
-    {"ThinThickSmallOneAndHalfRoundsToTwo", "\\brdrb\\brdrtnthsg\\brdrw45", " border:4 w2 i3 c0 0001", 9},
+    {"ThinThickSmallOnTopIsThickOutside", "\\brdrt\\brdrtnthsg\\brdrw60", " border:5 w2 i3 c0 0100",
+     9},
+    {"ThinThickSmallOnBottomIsThickInside", "\\brdrb\\brdrtnthsg\\brdrw60",
+     " border:4 w2 i3 c0 0001", 9},
+    {"ThinThickSmallHalfPixelRoundsToEvenZero", "\\brdrb\\brdrtnthsg\\brdrw15",
+     " border:4 w0 i0 c0 0001", 0},
+    {"ThinThickSmallOneAndHalfRoundsToTwo", "\\brdrb\\brdrtnthsg\\brdrw45",
+     " border:4 w2 i3 c0 0001", 9},
     {"ThinThickMedium", "\\brdrl\\brdrtnthmg\\brdrw60", " border:5 w2 i5 c0 1000", 11},
     {"ThinThickLarge", "\\brdrr\\brdrtnthlg\\brdrw60", " border:4 w1 i5 c0 0010", 8},
-    {"ThickThinSmallMeasuredAsMedium", "\\brdrt\\brdrthtnsg\\brdrw60", " border:4 w2 i5 c0 0100", 11},
-    {"ThickThinMediumOnRightIsThickOutside", "\\brdrr\\brdrthtnmg\\brdrw60", " border:5 w2 i5 c0 0010", 11},
-    {"ThickThinLargeOnLeftIsThickInside", "\\brdrl\\brdrthtnlg\\brdrw60", " border:4 w1 i5 c0 1000", 8},
+    {"ThickThinSmallMeasuredAsMedium", "\\brdrt\\brdrthtnsg\\brdrw60", " border:4 w2 i5 c0 0100",
+     11},
+    {"ThickThinMediumOnRightIsThickOutside", "\\brdrr\\brdrthtnmg\\brdrw60",
+     " border:5 w2 i5 c0 0010", 11},
+    {"ThickThinLargeOnLeftIsThickInside", "\\brdrl\\brdrthtnlg\\brdrw60", " border:4 w1 i5 c0 1000",
+     8},
     {"ThinThickThinSmall", "\\brdrb\\brdrtnthtnsg\\brdrw90", " border:3 w2 i3 c0 0001", 12},
     {"ThinThickThinMedium", "\\brdrb\\brdrtnthtnmg\\brdrw60", " border:3 w2 i5 c0 0001", 16},
     {"ThinThickThinLarge", "\\brdrb\\brdrtnthtnlg\\brdrw60", " border:3 w1 i4 c0 0001", 11},
     {"DottedIsSingle", "\\brdrb\\brdrdot\\brdrw30", " border:1 w2 i0 c0 0001", 2},
-    {"TopSideDecidesBeforeLeft", "\\brdrl\\brdrdb\\brdrw30\\brdrt\\brdrs\\brdrw15", " border:1 w1 i0 c0 1100", 1},
-    {"LeftSideDecidesBeforeBottom", "\\brdrb\\brdrdb\\brdrw30\\brdrl\\brdrs\\brdrw15", " border:1 w1 i0 c0 1001", 1},
+    {"TopSideDecidesBeforeLeft", "\\brdrl\\brdrdb\\brdrw30\\brdrt\\brdrs\\brdrw15",
+     " border:1 w1 i0 c0 1100", 1},
+    {"LeftSideDecidesBeforeBottom", "\\brdrb\\brdrdb\\brdrw30\\brdrl\\brdrs\\brdrw15",
+     " border:1 w1 i0 c0 1001", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, BorderKind, ::testing::ValuesIn(kBorderCases),
@@ -327,7 +352,8 @@ TEST(LoadRtfSettings, Defaults) {
 
 TEST(LoadRtfSettings, NegativeStyleNumberIsRefused) {
     TRDRTFReaderProperties p;
-    for (auto set : {&TRDRTFReaderProperties::SetTextStyleNo, &TRDRTFReaderProperties::SetParaStyleNo}) {
+    for (auto set :
+         {&TRDRTFReaderProperties::SetTextStyleNo, &TRDRTFReaderProperties::SetParaStyleNo}) {
         try {
             (p.*set)(-1);
             FAIL() << "no exception";
@@ -386,8 +412,9 @@ TEST(LoadRtfSequence, EachLoadStartsFromTheResetStyles) {
     LoadedDoc d;
     // A first entry with everything that leaves working state behind: a
     // table left open, a pending field, a page break at the end.
-    ASSERT_EQ(d.Load(InDocument("\\trowd\\cellx1000\\intbl a\\cell{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt "
-                                "y")),
+    ASSERT_EQ(d.Load(InDocument(
+                  "\\trowd\\cellx1000\\intbl a\\cell{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt "
+                  "y")),
               TRDRTFLoadResult::UnclosedGroup);
     ASSERT_EQ(d.Load(InDocument("x\\page")), TRDRTFLoadResult::Ok);
     ASSERT_EQ(d.Load(InDocument("a{\\b b}")), TRDRTFLoadResult::Ok);
@@ -403,12 +430,15 @@ TEST(LoadRtfSequence, ManyStylesAreFoundAgain) {
     // style still wins.
     std::string body = "{\\f1\\fs20 n}";
     for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 1; i <= 120; ++i) body += "{\\fs" + std::to_string(2 * i + 40) + " x}\\li" + std::to_string(15 * i) +
-                                              " p\\par\\pard\\sl" + std::to_string(100 + i) + " q\\par\\pard ";
+        for (int i = 1; i <= 120; ++i)
+            body += "{\\fs" + std::to_string(2 * i + 40) + " x}\\li" + std::to_string(15 * i) +
+                    " p\\par\\pard\\sl" + std::to_string(100 + i) + " q\\par\\pard ";
     }
     body += "{\\f1\\fs20 n}";
     LoadedDoc d;
-    ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 arial;}}" + body + "}"), TRDRTFLoadResult::Ok);
+    ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 arial;}}" +
+                     body + "}"),
+              TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.style.TextStyles.Count(), 6 + 120 + 1);  // the sizes, and 12 points for p and q
     const int items = d.doc.ItemCount();
     ASSERT_EQ(items, 2 + 2 * 120 * 3);

@@ -35,7 +35,8 @@ struct Example {
 bool DecodeLine(const std::string& line, std::string& out) {
     for (size_t i = 0; i < line.size();) {
         if (line.compare(i, 3, "[[x") == 0) {
-            if (i + 7 > line.size() || line.compare(i + 5, 2, "]]") != 0 || !std::isxdigit(static_cast<unsigned char>(line[i + 3])) ||
+            if (i + 7 > line.size() || line.compare(i + 5, 2, "]]") != 0 ||
+                !std::isxdigit(static_cast<unsigned char>(line[i + 3])) ||
                 !std::isxdigit(static_cast<unsigned char>(line[i + 4])))
                 return false;
             out += static_cast<char>(std::stoi(line.substr(i + 3, 2), nullptr, 16));
@@ -87,11 +88,13 @@ std::vector<Example> LoadExamples() {
             continue;
         }
         if (!line.empty() && line.back() == '\r') {
-            current->error = "line " + std::to_string(lineNo) + " ends with CR; write it as [[x0D]]";
+            current->error =
+                "line " + std::to_string(lineNo) + " ends with CR; write it as [[x0D]]";
         }
         if (line == "==") {
             if (parts.size() != 3) {
-                current->error = "has " + std::to_string(parts.size()) + " parts, not RTF . HTML . text";
+                current->error =
+                    "has " + std::to_string(parts.size()) + " parts, not RTF . HTML . text";
             } else if (!JoinPart(parts[0], current->rtf) || !JoinPart(parts[1], current->html) ||
                        !JoinPart(parts[2], current->text)) {
                 current->error = "malformed [[xHH]] escape";
@@ -122,10 +125,12 @@ std::string ByteDiff(const std::string& expected, const std::string& actual) {
     while (at < common && expected[at] == actual[at]) ++at;
     const size_t from = at > 40 ? at - 40 : 0;
     std::ostringstream out;
-    out << "first difference at byte " << at << " (expected " << expected.size() << " bytes, got " << actual.size()
-        << ")\n"
-        << "  expected: ..." << Escaped(expected, from, at) << " >>" << Escaped(expected, at, at + 40) << "\n"
-        << "  actual:   ..." << Escaped(actual, from, at) << " >>" << Escaped(actual, at, at + 40) << "\n";
+    out << "first difference at byte " << at << " (expected " << expected.size() << " bytes, got "
+        << actual.size() << ")\n"
+        << "  expected: ..." << Escaped(expected, from, at) << " >>"
+        << Escaped(expected, at, at + 40) << "\n"
+        << "  actual:   ..." << Escaped(actual, from, at) << " >>" << Escaped(actual, at, at + 40)
+        << "\n";
     return out.str();
 }
 
@@ -143,7 +148,7 @@ std::string Body(const std::string& page) {
 void PrintTo(const Example& e, std::ostream* out) { *out << e.name << " (line " << e.line << ")"; }
 
 class RtfExample : public ::testing::TestWithParam<Example> {
-protected:
+  protected:
     // One document for every example, cleared and reset before each load
     // as the conversion phase does from entry to entry.
     static TRichDoc& Doc() {
@@ -180,7 +185,9 @@ TEST_P(RtfExample, WritesTheExpectedHtmlBodyAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(File, RtfExample, ::testing::ValuesIn(LoadExamples()),
-                         [](const ::testing::TestParamInfo<Example>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Example>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace tovra

@@ -1,10 +1,11 @@
 // RTF tables into table items: the grid built from cell boundaries, merges,
 // nested tables, content outside rows, and the derived table properties.
+#include "richtext/loading/rtf_table_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "richtext/loading/rtf_table_builder.h"
 #include "support/document_description.h"
 #include "support/rtf_loading.h"
 
@@ -96,8 +97,10 @@ const TableCase kTableCases[] = {
     {"TextAfterLastCellWithoutRowFollowsTable",
      "\\trowd\\cellx1440\\intbl a\\cell\\row\\intbl b\\cell\\pard c\\par",
      "T[S6P0 a]P0 ; S6P0 b ; S6P0 c"},
-    {"TableWithoutRowEndGivesNoTable", "\\trowd\\cellx1440\\intbl a\\cell\\pard c\\par", "S6P0 a ; S6P0 c"},
-    {"EveryUnfinishedCellIsKept", "\\trowd\\cellx1440\\cellx2880\\intbl a\\cell b\\cell\\pard c\\par",
+    {"TableWithoutRowEndGivesNoTable", "\\trowd\\cellx1440\\intbl a\\cell\\pard c\\par",
+     "S6P0 a ; S6P0 c"},
+    {"EveryUnfinishedCellIsKept",
+     "\\trowd\\cellx1440\\cellx2880\\intbl a\\cell b\\cell\\pard c\\par",
      "S6P0 a ; S6P0 b ; S6P0 c"},
     {"CellBeyondTheRowDefinitionJoinsLastCell",
      "\\trowd\\cellx1440\\intbl a\\cell b\\cell\\row\\pard c\\par", "T[S6P0 a, S6P0 b]P0 ; S6P0 c"},
@@ -108,7 +111,8 @@ const TableCase kTableCases[] = {
     {"ParagraphsInsideACell", "\\trowd\\cellx1440\\intbl a\\par b{\\b c}\\cell\\row",
      "T[S6P0 a, S6P0 b, +S7P0 c]P0"},
     {"CentredRowCentresTable", "\\trowd\\trqc\\cellx1440\\intbl a\\cell\\row", "T[S6P0 a]P1"},
-    {"ItemAfterTableStartsParagraph", "\\trowd\\cellx1440\\intbl a\\cell\\row\\pard{\\b b}", "T[S6P0 a]P0 ; S7P0 b"},
+    {"ItemAfterTableStartsParagraph", "\\trowd\\cellx1440\\intbl a\\cell\\row\\pard{\\b b}",
+     "T[S6P0 a]P0 ; S7P0 b"},
     {"NestedTable",
      "\\trowd\\cellx3000\\pard\\intbl\\itap1 A\\par\\pard\\intbl\\itap2 x\\nestcell"
      "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}"
@@ -125,13 +129,16 @@ TEST(TableProperties, BorderedTableAsWordWritesIt) {
     LoadedDoc d;
     const char* side = "\\brdrs\\brdrw10 ";
     std::string row = "\\trowd\\trgaph108\\trleft-108";
-    for (const char* s : {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr"}) row += std::string(s) + side;
+    for (const char* s : {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr"})
+        row += std::string(s) + side;
     row += "\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddfr3 ";
     for (const char* x : {"\\cellx4320", "\\cellx8748"}) {
-        for (const char* s : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) row += std::string(s) + side;
+        for (const char* s : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"})
+            row += std::string(s) + side;
         row += x;
     }
-    ASSERT_EQ(d.Load(InDocument(row + "\\pard\\intbl a\\cell b\\cell\\row\\pard\\par")), TRDRTFLoadResult::Ok);
+    ASSERT_EQ(d.Load(InDocument(row + "\\pard\\intbl a\\cell b\\cell\\row\\pard\\par")),
+              TRDRTFLoadResult::Ok);
     ASSERT_EQ(DescribeDoc(d.doc), "T[S6P0 a | S6P0 b]P0 ; S6P0 ");
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.Color, clNone);
@@ -167,8 +174,9 @@ TEST(TableProperties, BorderedTableAsWordWritesIt) {
 
 TEST(TableProperties, PercentWidths) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument("\\trowd\\trftsWidth2\\trwWidth5000\\cellx1440\\clftsWidth2\\clwWidth2500"
-                                "\\cellx2880\\clwWidth1440\\cellx4320\\intbl a\\cell b\\cell c\\cell\\row")),
+    ASSERT_EQ(d.Load(InDocument(
+                  "\\trowd\\trftsWidth2\\trwWidth5000\\cellx1440\\clftsWidth2\\clwWidth2500"
+                  "\\cellx2880\\clwWidth1440\\cellx4320\\intbl a\\cell b\\cell c\\cell\\row")),
               TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.BestWidth, -100);
@@ -181,21 +189,26 @@ TEST(TableProperties, PercentWidths) {
 
 TEST(TableProperties, WidthInTwipsLessRowBorders) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\cellx1440\\intbl a\\cell\\row")), TRDRTFLoadResult::Ok);
+    ASSERT_EQ(
+        d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\cellx1440\\intbl a\\cell\\row")),
+        TRDRTFLoadResult::Ok);
     EXPECT_EQ(TableAt(d.doc, 0).BestWidth, 192);
-    ASSERT_EQ(d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\trbrdrl\\brdrs\\brdrw150\\cellx1440"
-                                "\\intbl a\\cell\\row")),
-              TRDRTFLoadResult::Ok);
+    ASSERT_EQ(
+        d.Load(InDocument("\\trowd\\trwWidth2880\\trftsWidth3\\trbrdrl\\brdrs\\brdrw150\\cellx1440"
+                          "\\intbl a\\cell\\row")),
+        TRDRTFLoadResult::Ok);
     EXPECT_EQ(TableAt(d.doc, 0).BestWidth, 182);  // (2880 - 150) twips
     EXPECT_EQ(TableAt(d.doc, 0).BorderWidth, 10);
 }
 
 TEST(TableProperties, HeadingHeightAlignmentAndColour) {
     LoadedDoc d;
-    ASSERT_EQ(d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green128\\blue0;}"
-                     "\\trowd\\trhdr\\trrh300\\clvertalc\\clcbpat1\\cellx1440\\clvertalb\\cellx2880"
-                     "\\intbl a\\cell b\\cell\\row\\trowd\\cellx1440\\cellx2880\\intbl c\\cell d\\cell\\row}"),
-              TRDRTFLoadResult::Ok);
+    ASSERT_EQ(
+        d.Load("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green128\\blue0;}"
+               "\\trowd\\trhdr\\trrh300\\clvertalc\\clcbpat1\\cellx1440\\clvertalb\\cellx2880"
+               "\\intbl a\\cell b\\cell\\row\\trowd\\cellx1440\\cellx2880\\intbl c\\cell "
+               "d\\cell\\row}"),
+        TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.HeadingRowCount, 1);
     EXPECT_EQ(t.Cell(0, 0)->BestHeight, 20);
@@ -212,8 +225,10 @@ TEST(TableProperties, HeadingHeightAlignmentAndColour) {
 TEST(TableProperties, RowSpacing) {
     LoadedDoc d;
     const std::string row =
-        "\\trowd\\trspdl20\\trspdfl3\\trspdr20\\trspdfr3\\trspdt40\\trspdft3\\trspdb40\\trspdfb3\\cellx1440";
-    ASSERT_EQ(d.Load(InDocument(row + "\\intbl a\\cell\\row" + row + "\\intbl b\\cell\\row")), TRDRTFLoadResult::Ok);
+        "\\trowd\\trspdl20\\trspdfl3\\trspdr20\\trspdfr3\\trspdt40\\trspdft3\\trspdb40\\trspdfb3\\c"
+        "ellx1440";
+    ASSERT_EQ(d.Load(InDocument(row + "\\intbl a\\cell\\row" + row + "\\intbl b\\cell\\row")),
+              TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     EXPECT_EQ(t.CellVSpacing, 5);    // 80 twips between the two rows
     EXPECT_EQ(t.BorderVSpacing, 5);  // 40 above the first, 40 below the last
@@ -231,8 +246,9 @@ TEST(TableProperties, CellsOfRightAlignedRowAndDefaultParagraphStyle) {
     d.style.ResetTextStyles();
     d.style.ResetParaStyles();
     d.style.ParaStyles.Items(0).LeftIndent = 5;
-    ASSERT_EQ(test_support::LoadRtfChecked(d.doc, d.props,
-                                           InDocument("\\trowd\\trqr\\cellx1440\\cellx2880\\intbl\\cell\\cell\\row")),
+    ASSERT_EQ(test_support::LoadRtfChecked(
+                  d.doc, d.props,
+                  InDocument("\\trowd\\trqr\\cellx1440\\cellx2880\\intbl\\cell\\cell\\row")),
               TRDRTFLoadResult::Ok);
     const TRDTableItemInfo& t = TableAt(d.doc, 0);
     ASSERT_EQ(d.style.ParaStyles.Count(), 4);
@@ -245,7 +261,8 @@ TEST(TableProperties, BuilderStaysUsableAfterManyTables) {
     LoadedDoc d;
     std::string body;
     for (int i = 0; i < 200; ++i) {
-        body += "\\trowd\\cellx" + std::to_string(1000 + i) + "\\cellx5000\\intbl x\\cell y\\cell\\row\\pard p\\par";
+        body += "\\trowd\\cellx" + std::to_string(1000 + i) +
+                "\\cellx5000\\intbl x\\cell y\\cell\\row\\pard p\\par";
     }
     ASSERT_EQ(d.Load(InDocument(body)), TRDRTFLoadResult::Ok);
     EXPECT_EQ(d.doc.ItemCount(), 400);
@@ -294,11 +311,11 @@ TEST(TableLimits, ColumnsAreCappedAndNoContentIsLost) {
 TEST(TwipScale, RoundsToNearestEven) {
     const TRDTwipScale scale(96);
     EXPECT_EQ(scale(1440), 96);
-    EXPECT_EQ(scale(7), 0);    // 0.47
-    EXPECT_EQ(scale(8), 1);    // 0.53
+    EXPECT_EQ(scale(7), 0);  // 0.47
+    EXPECT_EQ(scale(8), 1);  // 0.53
     EXPECT_EQ(scale(-8), -1);
-    EXPECT_EQ(scale.Ratio(15, 2), 0);   // 0.5 -> 0
-    EXPECT_EQ(scale.Ratio(45, 2), 2);   // 1.5 -> 2
+    EXPECT_EQ(scale.Ratio(15, 2), 0);  // 0.5 -> 0
+    EXPECT_EQ(scale.Ratio(45, 2), 2);  // 1.5 -> 2
     EXPECT_EQ(scale.Ratio(-45, 2), -2);
     EXPECT_EQ(RoundRatio(5, 2), 2);
     EXPECT_EQ(RoundRatio(7, 2), 4);

@@ -14,7 +14,8 @@ namespace tovra {
 namespace {
 
 // The vocabulary, one line per kind: "code: keyword [=]default, ...; ...".
-const char* const kVocabulary = R"(- Kind kwChar (code = character): 9: tab; 10: par, backslash + line feed, backslash + carriage return; 13: line; 92: backslash + backslash; 123: backslash + "{"; 125: backslash + "}".
+const char* const kVocabulary =
+    R"(- Kind kwChar (code = character): 9: tab; 10: par, backslash + line feed, backslash + carriage return; 13: line; 92: backslash + backslash; 123: backslash + "{"; 125: backslash + "}".
 - Kind kwWideChar (code = 8-bit fallback character, default = UTF-16 value): 34: ldblquote U+201C, rdblquote U+201D; 39: lquote U+2018, rquote U+2019; 45: endash U+2013, emdash U+2014.
 - Kind kwDestination (code = destination request): 0: pict; 1: nonesttables, author, buptim, comment, creatim, doccomm, footerf, footerl, footerr, footnote, ftncn, ftnsep, ftnsepc, headerf, headerl, headerr, info, keywords, operator, printim, private1, revtim, rxe, subject, tc, title, txe, xe, pntext, listtext; 2: fonttbl; 3: stylesheet; 4: colortbl; 8: field; 9: fldinst; 10: fldrslt; 11: nesttableprops; 12: header; 13: footer; 14: pntxta; 15: pntxtb; 16: pn; 18: listtable; 19: list; 20: listname; 21: listlevel; 22: leveltext; 23: levelnumbers; 24: listoverridetable; 25: listoverride; 26: lfolevel.
 - Kind kwSpecial: 0: bin; 1: backslash + apostrophe; 2: backslash + asterisk.
@@ -62,14 +63,16 @@ std::vector<std::string> Split(const std::string& s, const std::string& sep) {
 
 std::vector<Expected> ParseVocabulary() {
     const std::map<std::string, std::string> symbols = {
-        {"backslash + line feed", "\n"},  {"backslash + carriage return", "\r"},
-        {"backslash + backslash", "\\"},  {"backslash + \"{\"", "{"},
-        {"backslash + \"}\"", "}"},       {"backslash + apostrophe", "'"},
+        {"backslash + line feed", "\n"}, {"backslash + carriage return", "\r"},
+        {"backslash + backslash", "\\"}, {"backslash + \"{\"", "{"},
+        {"backslash + \"}\"", "}"},      {"backslash + apostrophe", "'"},
         {"backslash + asterisk", "*"},
     };
-    const std::map<std::string, TRDRTFKeywordKind> kinds = {
-        {"kwChar", kwChar}, {"kwWideChar", kwWideChar}, {"kwDestination", kwDestination},
-        {"kwProperty", kwProperty}, {"kwSpecial", kwSpecial}};
+    const std::map<std::string, TRDRTFKeywordKind> kinds = {{"kwChar", kwChar},
+                                                            {"kwWideChar", kwWideChar},
+                                                            {"kwDestination", kwDestination},
+                                                            {"kwProperty", kwProperty},
+                                                            {"kwSpecial", kwSpecial}};
     std::vector<Expected> out;
     std::istringstream lines(kVocabulary);
     std::string line;
@@ -118,7 +121,8 @@ TEST(RtfKeywordsTest, TableHoldsExactlyTheListedVocabulary) {
 
     std::map<std::string, int> counts;
     for (const auto& rec : table) ++counts[std::string(rec.Keyword)];
-    for (const auto& [keyword, count] : counts) EXPECT_EQ(count, keyword == "pnuld" ? 2 : 1) << keyword;
+    for (const auto& [keyword, count] : counts)
+        EXPECT_EQ(count, keyword == "pnuld" ? 2 : 1) << keyword;
 
     for (const Expected& e : expected) {
         const TRDRTFsymbol* rec = FindRtfKeyword(e.keyword);
@@ -145,8 +149,8 @@ TEST(RtfKeywordsTest, SearchFindsEveryRecordAndNothingElse) {
     }
     // Neighbours of the first and last records, case, prefixes and symbols
     // that are not in the vocabulary.
-    for (const char* unknown : {"", "\t", "zzz", "B", "Par", "pa", "parx", "sect", "cb", "bullet", "~",
-                                "-", "_", "emspace", "u0"}) {
+    for (const char* unknown : {"", "\t", "zzz", "B", "Par", "pa", "parx", "sect", "cb", "bullet",
+                                "~", "-", "_", "emspace", "u0"}) {
         EXPECT_EQ(FindRtfKeyword(unknown), nullptr) << unknown;
     }
 }

@@ -10,8 +10,9 @@ namespace tovra {
 namespace {
 
 TEST(RtfPropertiesTest, HalfPointsRoundToTheEvenNeighbour) {
-    const std::pair<int32_t, int32_t> cases[] = {{21, 10}, {23, 12}, {24, 12}, {25, 12}, {27, 14},
-                                                 {1, 0},   {3, 2},   {0, 0},   {-21, -10}, {-23, -12}};
+    const std::pair<int32_t, int32_t> cases[] = {{21, 10},   {23, 12},  {24, 12}, {25, 12},
+                                                 {27, 14},   {1, 0},    {3, 2},   {0, 0},
+                                                 {-21, -10}, {-23, -12}};
     for (auto [half, points] : cases) EXPECT_EQ(RtfHalfPointsToPoints(half), points) << half;
 }
 
@@ -33,10 +34,12 @@ TEST(RtfPropertiesTest, CharCopyLeavesTheFontNameOverride) {
     target.Assign(source);
     EXPECT_EQ(target.FontNameOverride, "Wingdings");
     target.FontNameOverride = source.FontNameOverride;
-    EXPECT_EQ(std::tie(target.Hidden, target.Size, target.Color, target.BackColor, target.FontIndex, target.Style,
-                       target.StyleEx, target.CharScale, target.VShift, target.CharSpacing),
-              std::tie(source.Hidden, source.Size, source.Color, source.BackColor, source.FontIndex, source.Style,
-                       source.StyleEx, source.CharScale, source.VShift, source.CharSpacing));
+    EXPECT_EQ(
+        std::tie(target.Hidden, target.Size, target.Color, target.BackColor, target.FontIndex,
+                 target.Style, target.StyleEx, target.CharScale, target.VShift, target.CharSpacing),
+        std::tie(source.Hidden, source.Size, source.Color, source.BackColor, source.FontIndex,
+                 source.Style, source.StyleEx, source.CharScale, source.VShift,
+                 source.CharSpacing));
     target.Reset();
     EXPECT_EQ(target.Size, 12);
     EXPECT_EQ(target.Color, kRtfDefaultColor);
@@ -177,9 +180,9 @@ TEST(RtfPropertiesTest, ShadingMixesPerChannel) {
 }
 
 TEST(RtfPropertiesTest, HighlightTable) {
-    const TColor expected[] = {kRtfNoColor, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF,
-                               0x00FFFF,    0xFFFFFF, 0x800000, 0x808000, 0x008000, 0x800080, 0x000080,
-                               0x008080,    0x808080, 0xC0C0C0, kRtfNoColor};
+    const TColor expected[] = {kRtfNoColor, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF,
+                               0x0000FF,    0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
+                               0x800080,    0x000080, 0x008080, 0x808080, 0xC0C0C0, kRtfNoColor};
     for (int i = 0; i < 18; ++i) EXPECT_EQ(RtfHighlightColor(i), expected[i]) << i;
     EXPECT_EQ(RtfHighlightColor(-1), kRtfNoColor);
 }
@@ -226,9 +229,9 @@ TEST(RtfPropertiesTest, PartialMarkerCopySkipsExplicitValuesAndKeepsLevel) {
     target.FontSize = 30;
     CopyMarker(target, source, true);
     EXPECT_EQ(target.Level, 7);
-    EXPECT_EQ(target.Color, clBlue);     // colour bit set: kept
-    EXPECT_EQ(target.FontSize, 30);      // size bit set: kept
-    EXPECT_EQ(target.FontIndex, 2);      // font bit clear: copied
+    EXPECT_EQ(target.Color, clBlue);  // colour bit set: kept
+    EXPECT_EQ(target.FontSize, 30);   // size bit set: kept
+    EXPECT_EQ(target.FontIndex, 2);   // font bit clear: copied
     EXPECT_EQ(target.FontStyle, source.FontStyle);
     EXPECT_EQ(target.ListType, 3);
     EXPECT_EQ(target.Indent, 100);

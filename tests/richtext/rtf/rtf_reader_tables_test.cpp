@@ -1,9 +1,8 @@
 // The tables an RTF document declares (fonts, colours, style sheet, lists,
 // overrides), numbering markers and fields, as the reader collects them.
-#include "richtext/rtf/rtf_reader.h"
-
 #include <gtest/gtest.h>
 
+#include "richtext/rtf/rtf_reader.h"
 #include "support/rtf_recorder.h"
 
 namespace tovra {
@@ -11,9 +10,11 @@ namespace {
 
 TEST(RtfTablesTest, FontTableKeepsNamesAsWritten) {
     TRDRTFReader reader;
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\fonttbl{\f0\froman\fcharset0 Times New Roman;})"
-                                R"({\f1\fswiss\fcharset300 Arial ;}{\f2\fbidi\fcharset177{\*\panose 0}Hebrew;}}x})"),
-              TRDRTFStatus::Ok);
+    ASSERT_EQ(
+        reader.ReadStream(
+            R"({\rtf1{\fonttbl{\f0\froman\fcharset0 Times New Roman;})"
+            R"({\f1\fswiss\fcharset300 Arial ;}{\f2\fbidi\fcharset177{\*\panose 0}Hebrew;}}x})"),
+        TRDRTFStatus::Ok);
     const auto& fonts = reader.Fonts();
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(fonts[0].Name, "Times New Roman");
@@ -30,8 +31,11 @@ TEST(RtfTablesTest, FontTableKeepsNamesAsWritten) {
 TEST(RtfTablesTest, ColourTableDropsItsTrailingEntryAtTheEnd) {
     TRDRTFReader reader;
     size_t colorsDuringText = 0;
-    reader.OnNewText = [&](TRDRTFReader& r, std::string_view, TRDRTFPosition) { colorsDuringText = r.Colors().size(); };
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green128\blue255;\red300;}x})"),
+    reader.OnNewText = [&](TRDRTFReader& r, std::string_view, TRDRTFPosition) {
+        colorsDuringText = r.Colors().size();
+    };
+    ASSERT_EQ(reader.ReadStream(
+                  R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green128\blue255;\red300;}x})"),
               TRDRTFStatus::Ok);
     EXPECT_EQ(colorsDuringText, 5u);
     const TRDRTFColorList expected = {kRtfDefaultColor, 0x0000FF, 0xFF8000, 300};
@@ -47,17 +51,19 @@ TEST(RtfTablesTest, ColourDefinedAfterTheLastSemicolonStaysTheDefault) {
 
 TEST(RtfTablesTest, StyleSheetRecordsEntriesNotTheirFormatting) {
     TRDRTFReader reader;
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1\i{\stylesheet{\s0\snext0\fs40 Normal;})"
-                                R"({\s1\sbasedon0\snext2\additive\b heading 1;})"
-                                R"({\*\cs10\shidden Default Font;}{\ds3\sbasedon7 Section;}{\s2\snext1 After;}}x})"),
-              TRDRTFStatus::Ok);
+    ASSERT_EQ(
+        reader.ReadStream(
+            R"({\rtf1\i{\stylesheet{\s0\snext0\fs40 Normal;})"
+            R"({\s1\sbasedon0\snext2\additive\b heading 1;})"
+            R"({\*\cs10\shidden Default Font;}{\ds3\sbasedon7 Section;}{\s2\snext1 After;}}x})"),
+        TRDRTFStatus::Ok);
     const auto& sheet = reader.StyleSheet();
     ASSERT_EQ(sheet.size(), 5u);
     EXPECT_EQ(sheet[0].Name, "Normal");
     EXPECT_EQ(sheet[0].Number, 0);
     EXPECT_EQ(sheet[0].Kind, rtf_sk_Paragraph);
     EXPECT_EQ(sheet[0].Next, 0);
-    EXPECT_EQ(sheet[0].CharProps.Size, 12);  // \fs40 inside the entry is ignored
+    EXPECT_EQ(sheet[0].CharProps.Size, 12);                 // \fs40 inside the entry is ignored
     EXPECT_TRUE(sheet[0].CharProps.Style & rtf_fs_Italic);  // in force when the entry opened
     EXPECT_EQ(sheet[1].Name, "heading 1");
     EXPECT_EQ(sheet[1].BasedOn, 0);
@@ -76,7 +82,8 @@ TEST(RtfTablesTest, StylesAreNeverAppliedToText) {
     TRDRTFReader reader;
     test_support::RtfRecorder recorder;
     recorder.Attach(reader);
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\stylesheet{\s1\b Bold;}}\s1 x\cs1 y})"), TRDRTFStatus::Ok);
+    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\stylesheet{\s1\b Bold;}}\s1 x\cs1 y})"),
+              TRDRTFStatus::Ok);
     EXPECT_EQ(recorder.log, "P:xy");
 }
 
@@ -85,13 +92,16 @@ TEST(RtfTablesTest, ListTableAndOverrides) {
     ASSERT_EQ(reader.ReadStream(
                   "{\\rtf1{\\fonttbl{\\f0 A;}{\\f2 Symbol;}}{\\colortbl;\\red255\\green0\\blue0;}"
                   "{\\*\\listtable{\\list\\listtemplateid1\\listsimple"
-                  "{\\listlevel\\levelnfc23\\leveljc1\\levelstartat3\\levelfollow2\\levellegal\\levelnorestart"
-                  "\\fi-360\\li720\\tx720\\f2\\fs18\\cf1\\b{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers\\'01;}}"
+                  "{\\listlevel\\levelnfc23\\leveljc1\\levelstartat3\\levelfollow2\\levellegal\\lev"
+                  "elnorestart"
+                  "\\fi-360\\li720\\tx720\\f2\\fs18\\cf1\\b{\\leveltext\\'01\\u-3913 "
+                  "?;}{\\levelnumbers\\'01;}}"
                   "{\\listlevel\\levelnfc4\\leveljc2{\\leveltext\\'03(\\'00);}}"
                   "{\\listname Bullets;}\\listid42}"
                   "{\\list\\listid43{\\listlevel\\levelnfc2\\leveljc5}}}"
                   "{\\*\\listoverridetable{\\listoverride\\listid43\\listoverridecount0\\ls1}"
-                  "{\\listoverride\\listid42\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}"
+                  "{\\listoverride\\listid42\\listoverridecount1{"
+                  "\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}"
                   "{\\listoverride\\listid99\\ls3}}x}"),
               TRDRTFStatus::Ok);
     const auto& lists = reader.ListTable();
@@ -146,9 +156,10 @@ TEST(RtfTablesTest, NumberingGroupBecomesTheParagraphMarker) {
         if (text == "one") atText = r.State().ParaProps.Marker;
         if (text == "two") afterPard = r.State().ParaProps.Marker;
     };
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}{\colortbl;\red255\green0\blue0;})"
-                                R"({\*\pn\pnlvlbody\pnucrm\pnf1\pnfs20\pncf1\pnb\pnstart4\pnindent360\pnhang)"
-                                R"({\pntxtb (}{\pntxta )}}one\par\pard two})"),
+    ASSERT_EQ(reader.ReadStream(
+                  R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}{\colortbl;\red255\green0\blue0;})"
+                  R"({\*\pn\pnlvlbody\pnucrm\pnf1\pnfs20\pncf1\pnb\pnstart4\pnindent360\pnhang)"
+                  R"({\pntxtb (}{\pntxta )}}one\par\pard two})"),
               TRDRTFStatus::Ok);
     ASSERT_TRUE(atText);
     EXPECT_EQ(atText->Level, 10);
@@ -169,12 +180,16 @@ TEST(RtfTablesTest, NumberingGroupBecomesTheParagraphMarker) {
 TEST(RtfTablesTest, SectionDefaultsFillAMarkerPartially) {
     TRDRTFReader reader;
     std::optional<TRDRTFMarkerProperties> marker;
-    reader.OnNewText = [&](TRDRTFReader& r, std::string_view, TRDRTFPosition) { marker = r.State().ParaProps.Marker; };
+    reader.OnNewText = [&](TRDRTFReader& r, std::string_view, TRDRTFPosition) {
+        marker = r.State().ParaProps.Marker;
+    };
     // The section defaults are part of the state and end with their group,
     // so the marker is defined inside the group that set them.
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\colortbl;\red255\green0\blue0;})"
-                                R"({\pnseclvl3\pnlcltr\pnstart2\pncf1\pnqc{\*\pn\pnlvl3\pnindent100}{\fldrslt x}}})"),
-              TRDRTFStatus::Ok);
+    ASSERT_EQ(
+        reader.ReadStream(
+            R"({\rtf1{\colortbl;\red255\green0\blue0;})"
+            R"({\pnseclvl3\pnlcltr\pnstart2\pncf1\pnqc{\*\pn\pnlvl3\pnindent100}{\fldrslt x}}})"),
+        TRDRTFStatus::Ok);
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->Level, 3);
     EXPECT_EQ(marker->ListType, 1);
@@ -188,15 +203,18 @@ TEST(RtfTablesTest, SectionDefaultsFillAMarkerPartially) {
 TEST(RtfTablesTest, MarkerUpdatesTakeTheRunFormattingExceptExplicitValues) {
     TRDRTFReader reader;
     std::string log;
-    reader.OnNewText = [&](TRDRTFReader&, std::string_view text, TRDRTFPosition) { log += "[" + std::string(text) + "]"; };
+    reader.OnNewText = [&](TRDRTFReader&, std::string_view text, TRDRTFPosition) {
+        log += "[" + std::string(text) + "]";
+    };
     reader.OnUpdateMarker = [&](TRDRTFReader& r) {
         const auto& m = *r.State().ParaProps.Marker;
         log += "<" + std::to_string(m.FontIndex) + "," + std::to_string(m.FontSize) + "," +
                std::to_string(m.FontStyle) + "," + std::to_string(m.Color) + ">";
     };
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}{\colortbl;\red255\green0\blue0;})"
-                                R"({\*\pn\pnlvlblt\pnf1}\b\ul\fs30\cf1 x\par})"),
-              TRDRTFStatus::Ok);
+    ASSERT_EQ(
+        reader.ReadStream(R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}{\colortbl;\red255\green0\blue0;})"
+                          R"({\*\pn\pnlvlblt\pnf1}\b\ul\fs30\cf1 x\par})"),
+        TRDRTFStatus::Ok);
     // Before and after the paragraph break (not at the end: the state
     // outside the document has no marker); underline is not taken.
     EXPECT_EQ(log, "<1,15,1,255>[x]<1,15,1,255>");
@@ -221,8 +239,8 @@ std::vector<FieldRun> ReadFields(const std::string& input, TRDRTFStatus& status)
     std::vector<FieldRun> runs;
     TRDRTFReader reader;
     reader.OnNewText = [&](TRDRTFReader& r, std::string_view text, TRDRTFPosition) {
-        runs.push_back({std::string(text), r.State().CharProps.Size, r.State().CharProps.FontNameOverride,
-                        r.State().FieldInstruction});
+        runs.push_back({std::string(text), r.State().CharProps.Size,
+                        r.State().CharProps.FontNameOverride, r.State().FieldInstruction});
     };
     status = reader.ReadStream(input);
     return runs;
@@ -230,7 +248,8 @@ std::vector<FieldRun> ReadFields(const std::string& input, TRDRTFStatus& status)
 
 TEST(RtfTablesTest, SymbolFieldReportsItsCharacterInItsFontAndSize) {
     TRDRTFStatus status = TRDRTFStatus::Ok;
-    auto runs = ReadFields(R"({\rtf1 a{\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10}{\fldrslt x}}b})", status);
+    auto runs = ReadFields(
+        R"({\rtf1 a{\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10}{\fldrslt x}}b})", status);
     ASSERT_EQ(status, TRDRTFStatus::Ok);
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[0].text, "a");
@@ -264,7 +283,8 @@ TEST(RtfTablesTest, InvalidSymbolNumbersEndReading) {
 
 TEST(RtfTablesTest, HyperlinkInstructionIsVisibleWhileTheResultIsRead) {
     TRDRTFStatus status = TRDRTFStatus::Ok;
-    auto runs = ReadFields(R"({\rtf1 {\field{\*\fldinst {HYPERLINK "http://x/"}}{\fldrslt link}} after})", status);
+    auto runs = ReadFields(
+        R"({\rtf1 {\field{\*\fldinst {HYPERLINK "http://x/"}}{\fldrslt link}} after})", status);
     ASSERT_EQ(status, TRDRTFStatus::Ok);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "link");
@@ -282,7 +302,8 @@ TEST(RtfTablesTest, FldinstOutsideAFieldIsText) {
 
 TEST(RtfTablesTest, UnicodeInTablesIsConvertedToTheCodePage) {
     TRDRTFReader reader;
-    ASSERT_EQ(reader.ReadStream(R"({\rtf1\ansicpg1251{\fonttbl{\f0 \u1040?\u1041?;}{\f1\uc0 \u1042 x;}}y})"),
+    ASSERT_EQ(reader.ReadStream(
+                  R"({\rtf1\ansicpg1251{\fonttbl{\f0 \u1040?\u1041?;}{\f1\uc0 \u1042 x;}}y})"),
               TRDRTFStatus::Ok);
     ASSERT_EQ(reader.Fonts().size(), 2u);
     EXPECT_EQ(reader.Fonts()[0].Name, "\xC0\xC1");

@@ -46,12 +46,14 @@ const ReadCase kReadCases[] = {
     {"FinalParReportsNothingMore", R"({\rtf1 a\par})", "P:a", S::Ok, 0},
     {"LineStartsARunOnANewLine", R"({\rtf1 a\line b})", "P:a L:b", S::Ok, 0},
     {"GroupsSplitRunsThatContinueTheParagraph", R"({\rtf1 a{\b b}c})", "P:a C:b/b C:c", S::Ok, 0},
-    {"ParAfterAContinuingRunStartsTheNextParagraph", R"({\rtf1 a{\b b}\par c})", "P:a C:b/b P:c", S::Ok, 0},
+    {"ParAfterAContinuingRunStartsTheNextParagraph", R"({\rtf1 a{\b b}\par c})", "P:a C:b/b P:c",
+     S::Ok, 0},
     {"StarredUnknownDestinationIsSkipped", R"({\rtf1 {\*\foo x}y})", "P:y", S::Ok, 0},
     {"UnknownGroupWithoutStarIsRead", R"({\rtf1 {\foo x}y})", "P:x C:y", S::Ok, 0},
     {"StarredKnownDestinationIsRead", R"({\rtf1 {\*\fldrslt x}y})", "P:x C:y", S::Ok, 0},
     {"HiddenTextFirstReportsAVisibleRun", R"({\rtf1 a\par {\v h}b})", "P:a P: C:h/h C:b", S::Ok, 0},
-    {"HiddenMidParagraphReportsAnEmptyContinuingRun", R"({\rtf1 a{\v b}c})", "P:a C: C:b/h C:c", S::Ok, 0},
+    {"HiddenMidParagraphReportsAnEmptyContinuingRun", R"({\rtf1 a{\v b}c})", "P:a C: C:b/h C:c",
+     S::Ok, 0},
     {"HiddenSwitchedOffReportsNoEmptyRun", R"({\rtf1 \v a\v0 b})", "P: C:a/h C:b", S::Ok, 0},
     {"PlainTextWithoutBraces", "plain text", "P:plain text", S::Ok, 0},
     {"PlainTextWithParagraphs", R"(one\par two)", "P:one P:two", S::Ok, 0},
@@ -63,22 +65,28 @@ const ReadCase kReadCases[] = {
     {"OneSpaceAfterAControlWordIsItsDelimiter", R"({\rtf1 \b  x\b0 y})", "P: x/b C:y", S::Ok, 0},
     // The no-break space and the non-breaking hyphen are characters; the
     // optional hyphen and the other symbols outside the vocabulary vanish.
-    {"TextSymbolsAreCharactersOtherSymbolsAreDropped", R"({\rtf1 a\~b\-c\_d\:e})", "P:a\xA0" "bc-de", S::Ok, 0},
+    {"TextSymbolsAreCharactersOtherSymbolsAreDropped", R"({\rtf1 a\~b\-c\_d\:e})",
+     "P:a\xA0"
+     "bc-de",
+     S::Ok, 0},
     {"OtherControlWordsAreDropped", R"({\rtf1 a\sect\bullet\emspace b})", "P:ab", S::Ok, 0},
 
     // Hex escapes.
-    {"HexLineEndsBreakAndHexZeroFlushes", R"({\rtf1 a\'0ab\'0dc\'00d})", "P:a P:b L:c C:d", S::Ok, 0},
+    {"HexLineEndsBreakAndHexZeroFlushes", R"({\rtf1 a\'0ab\'0dc\'00d})", "P:a P:b L:c C:d", S::Ok,
+     0},
     {"HexEscapeIsOneByte", R"({\rtf1 caf\'e9\'E9})", "P:caf\xE9\xE9", S::Ok, 0},
     {"HexPairMayBeInterruptedByLineEnds", "{\\rtf1 \\'4\r\n1}", "P:A", S::Ok, 0},
 
     // Unicode.
-    {"UnicodeEscapeWithoutWideConsumerJoinsTheAnsiText", R"({\rtf1 \u8220?x})", "P:\x93x", S::Ok, 0},
-    {"QuotesAndDashesFallBackToAscii", R"({\rtf1 \ldblquote a\rdblquote\lquote b\rquote\endash\emdash})",
-     "P:\"a\"'b'--", S::Ok, 0},
+    {"UnicodeEscapeWithoutWideConsumerJoinsTheAnsiText", R"({\rtf1 \u8220?x})", "P:\x93x", S::Ok,
+     0},
+    {"QuotesAndDashesFallBackToAscii",
+     R"({\rtf1 \ldblquote a\rdblquote\lquote b\rquote\endash\emdash})", "P:\"a\"'b'--", S::Ok, 0},
     {"UnicodeEscapeWithWideConsumer", R"({\rtf1 a\u8220?b})", "P:a C:U{8220} C:b", S::Ok, kUnicode},
     {"NegativeUnicodeIsTakenModulo65536", R"({\rtf1 \u-4064?})", "P:U{61472}", S::Ok, kUnicode},
     {"UcZeroSkipsNothing", R"({\rtf1\uc0 \u8220?})", "P:U{8220} C:?", S::Ok, kUnicode},
-    {"SkipCountsHexPairsAndWholeControlWords", R"({\rtf1\uc2 \u8220\'93\b x})", "P:U{8220} C:x", S::Ok, kUnicode},
+    {"SkipCountsHexPairsAndWholeControlWords", R"({\rtf1\uc2 \u8220\'93\b x})", "P:U{8220} C:x",
+     S::Ok, kUnicode},
     {"BracesEndTheSkip", R"({\rtf1\uc3 \u8220{}ab})", "P:U{8220} C:ab", S::Ok, kUnicode},
     {"WideQuotesWithWideConsumer", R"({\rtf1 \ldblquote x})", "P:U{8220} C:x", S::Ok, kUnicode},
 
@@ -96,15 +104,19 @@ const ReadCase kReadCases[] = {
     {"PositionedParagraphsOpenNoTable", R"({\rtf1 \intbl\pvpg a\cell})", "P:a <cell>", S::Ok, 0},
     {"OpenTablesCloseAtTheEnd", R"(\intbl a)", "<ts> <te> P:a", S::Ok, 0},
     {"OpenTablesCloseEvenWhenAGroupIsOpen", R"({\rtf1 \intbl a)", "<ts> <te>", S::UnclosedGroup, 0},
-    {"ItapZeroLeavesTheTable", R"({\rtf1 \intbl a\cell\row\itap0 b})", "<ts> P:a <cell> <row> <te> P:b", S::Ok, 0},
+    {"ItapZeroLeavesTheTable", R"({\rtf1 \intbl a\cell\row\itap0 b})",
+     "<ts> P:a <cell> <row> <te> P:b", S::Ok, 0},
 
     // Optional events.
     {"PageWithoutEventDoesNothing", R"({\rtf1 a\page b})", "P:ab", S::Ok, 0},
     {"PageFlushesAndReports", R"({\rtf1 a\page b})", "P:a <page> C:b", S::Ok, kPages},
     {"HeaderSkippedWithoutEvent", R"({\rtf1 {\header h}{\footer f}b})", "P:b", S::Ok, 0},
-    {"HeaderReportedWithEvent", R"({\rtf1 {\header h}b})", "<hdr+> P:h <hdr-> C:b", S::Ok, kHeaders},
-    {"AlternativeHeadersAreAlwaysSkipped", R"({\rtf1 {\headerl h}{\footerf f}b})", "P:b", S::Ok, kHeaders},
-    {"SkippedDestinations", R"({\rtf1 {\info{\title t}{\author a}}{\footnote n}{\*\comment c}{\pntext 1.}{\listtext 2.}b})",
+    {"HeaderReportedWithEvent", R"({\rtf1 {\header h}b})", "<hdr+> P:h <hdr-> C:b", S::Ok,
+     kHeaders},
+    {"AlternativeHeadersAreAlwaysSkipped", R"({\rtf1 {\headerl h}{\footerf f}b})", "P:b", S::Ok,
+     kHeaders},
+    {"SkippedDestinations",
+     R"({\rtf1 {\info{\title t}{\author a}}{\footnote n}{\*\comment c}{\pntext 1.}{\listtext 2.}b})",
      "P:b", S::Ok, 0},
 
     // Failures.
@@ -123,7 +135,9 @@ const ReadCase kReadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReadTest, testing::ValuesIn(kReadCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(RtfReaderTest, ReaderCanBeUsedAgainAfterAFailure) {
     TRDRTFReader reader;

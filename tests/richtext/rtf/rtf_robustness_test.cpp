@@ -1,12 +1,11 @@
 // Hostile and damaged input: deep nesting, huge counts and parameters, long
 // words, truncation at every byte. Each must end with a status and without
 // unbounded time or memory.
-#include "richtext/rtf/rtf_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "richtext/rtf/rtf_reader.h"
 #include "support/rtf_recorder.h"
 
 namespace tovra {
@@ -32,7 +31,8 @@ TRDRTFStatus Read(const std::string& input, Counts& counts, bool unicode = false
         };
     }
     reader.OnTable = [&](TRDRTFReader&, TRDRTFTableEventKind kind) {
-        if (kind == rdf_tbl_TableStart) counts.maxTables = std::max(counts.maxTables, ++counts.openTables);
+        if (kind == rdf_tbl_TableStart)
+            counts.maxTables = std::max(counts.maxTables, ++counts.openTables);
         if (kind == rdf_tbl_TableEnd) --counts.openTables;
         EXPECT_GE(counts.openTables, 0);
     };
@@ -65,12 +65,15 @@ TEST(RtfRobustnessTest, LongKeywordsAndNumbers) {
     Counts zeros;
     EXPECT_EQ(Read("{\\rtf1 \\fs" + std::string(1 << 20, '0') + " x}", zeros), TRDRTFStatus::Ok);
     Counts big;
-    EXPECT_EQ(Read("{\\rtf1 \\fs1" + std::string(1 << 20, '0') + " x}", big), TRDRTFStatus::Exception);
+    EXPECT_EQ(Read("{\\rtf1 \\fs1" + std::string(1 << 20, '0') + " x}", big),
+              TRDRTFStatus::Exception);
 }
 
 TEST(RtfRobustnessTest, HugeUnicodeSkipEndsAtTheNextBrace) {
     Counts counts;
-    EXPECT_EQ(Read("{\\rtf1\\uc2147483647 \\u65 " + std::string(100000, 'z') + "{}y}", counts, true), TRDRTFStatus::Ok);
+    EXPECT_EQ(
+        Read("{\\rtf1\\uc2147483647 \\u65 " + std::string(100000, 'z') + "{}y}", counts, true),
+        TRDRTFStatus::Ok);
     EXPECT_EQ(counts.bytes, 2u);  // the A and the y
 }
 
@@ -87,7 +90,8 @@ TEST(RtfRobustnessTest, ManyFontsAndReferencesStayLinear) {
     input += "}";
     for (int i = 0; i < 50000; ++i) input += "\\f" + std::to_string(49999 - i) + "\\f123456 x";
     input += "{\\stylesheet";
-    for (int i = 0; i < 20000; ++i) input += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i / 2) + " S;}";
+    for (int i = 0; i < 20000; ++i)
+        input += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i / 2) + " S;}";
     input += "}}";
     Counts counts;
     EXPECT_EQ(Read(input, counts), TRDRTFStatus::Ok);
@@ -110,7 +114,8 @@ TEST(RtfRobustnessTest, EveryTruncationEndsWithAStatus) {
     const std::string doc =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1 Symbol;}}"
         "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\sbasedon0 H;}}"
-        "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}}}"
+        "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{"
+        "\\levelnumbers\\'01;}}}}"
         "{\\*\\listoverridetable{\\listoverride\\listid1{\\lfolevel\\listoverridestartat}\\ls1}}"
         "\\pard\\ls1\\b\\cf1 a\\'e9\\u8220?\\par{\\*\\pn\\pnlvlbody{\\pntxta .}}"
         "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 10}{\\fldrslt x}}"
@@ -121,8 +126,8 @@ TEST(RtfRobustnessTest, EveryTruncationEndsWithAStatus) {
     for (size_t n = 0; n < doc.size(); ++n) {
         Counts counts;
         const TRDRTFStatus status = Read(doc.substr(0, n), counts, n % 2 == 1);
-        EXPECT_TRUE(status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup || status == TRDRTFStatus::Exception ||
-                    status == TRDRTFStatus::EndAfterBackslash)
+        EXPECT_TRUE(status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup ||
+                    status == TRDRTFStatus::Exception || status == TRDRTFStatus::EndAfterBackslash)
             << n << " gave " << int(status);
         // A failure ends reading at once; only a finished read closes tables.
         if (status == TRDRTFStatus::Ok || status == TRDRTFStatus::UnclosedGroup) {
@@ -132,14 +137,57 @@ TEST(RtfRobustnessTest, EveryTruncationEndsWithAStatus) {
 }
 
 TEST(RtfRobustnessTest, RandomTokenSoupEndsWithAStatus) {
-    static const char* const kTokens[] = {"{", "}", "\\", "\\b", "\\par", "\\'", "\\'4", "\\bin", "\\bin3 ", "\\u",
-                                          "\\u-1", "\\uc9", "\\*", "\\fonttbl", "\\f", "\\colortbl", ";",
-                                          "\\stylesheet", "\\s", "\\listtable", "\\list", "\\listlevel",
-                                          "\\leveltext", "\\listoverridetable", "\\listoverride", "\\lfolevel",
-                                          "\\pn", "\\pntxta", "\\pnseclvl", "\\pnlvl", "\\field", "\\fldinst",
-                                          "\\fldrslt", "SYMBOL 65 \\\\f \"A\" \\\\s 9", "\\trowd", "\\cellx",
-                                          "\\cell", "\\row", "\\intbl", "\\itap", "\\nestcell", "\\v", "\\pict",
-                                          "\\header", "\\page", "x", " ", "7", "-", "\n", "\\\n"};
+    static const char* const kTokens[] = {"{",
+                                          "}",
+                                          "\\",
+                                          "\\b",
+                                          "\\par",
+                                          "\\'",
+                                          "\\'4",
+                                          "\\bin",
+                                          "\\bin3 ",
+                                          "\\u",
+                                          "\\u-1",
+                                          "\\uc9",
+                                          "\\*",
+                                          "\\fonttbl",
+                                          "\\f",
+                                          "\\colortbl",
+                                          ";",
+                                          "\\stylesheet",
+                                          "\\s",
+                                          "\\listtable",
+                                          "\\list",
+                                          "\\listlevel",
+                                          "\\leveltext",
+                                          "\\listoverridetable",
+                                          "\\listoverride",
+                                          "\\lfolevel",
+                                          "\\pn",
+                                          "\\pntxta",
+                                          "\\pnseclvl",
+                                          "\\pnlvl",
+                                          "\\field",
+                                          "\\fldinst",
+                                          "\\fldrslt",
+                                          "SYMBOL 65 \\\\f \"A\" \\\\s 9",
+                                          "\\trowd",
+                                          "\\cellx",
+                                          "\\cell",
+                                          "\\row",
+                                          "\\intbl",
+                                          "\\itap",
+                                          "\\nestcell",
+                                          "\\v",
+                                          "\\pict",
+                                          "\\header",
+                                          "\\page",
+                                          "x",
+                                          " ",
+                                          "7",
+                                          "-",
+                                          "\n",
+                                          "\\\n"};
     std::mt19937 rng(12345);
     for (int round = 0; round < 2000; ++round) {
         std::string input;
@@ -180,10 +228,12 @@ TEST(RtfRobustnessTest, RowsSharedWithSavedStatesAreCopiedBeforeAChange) {
     reader.OnTable = [&](TRDRTFReader& r, TRDRTFTableEventKind kind) {
         if (kind != rdf_tbl_RowEnd) return;
         std::string row;
-        for (const auto& cell : r.State().RowProps->Cells) row += std::to_string(cell.RightBoundary) + " ";
+        for (const auto& cell : r.State().RowProps->Cells)
+            row += std::to_string(cell.RightBoundary) + " ";
         rows.push_back(row + (r.State().RowProps->Heading ? "h" : "-"));
     };
-    ASSERT_EQ(reader.ReadStream("{\\rtf1\\trowd\\cellx10{\\cellx20\\trhdr\\row}\\cellx30\\row}"), TRDRTFStatus::Ok);
+    ASSERT_EQ(reader.ReadStream("{\\rtf1\\trowd\\cellx10{\\cellx20\\trhdr\\row}\\cellx30\\row}"),
+              TRDRTFStatus::Ok);
     // The group's cell is gone after it closes, its heading flag stays.
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "10 20 h");

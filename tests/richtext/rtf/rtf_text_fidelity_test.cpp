@@ -30,10 +30,13 @@ struct TextCase {
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const char kFonts[] =
-    "{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Cyr;}{\\f2\\fcharset161 Greek;}{\\f3\\fcharset128 Jp;}"
+    "{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Cyr;}{\\f2\\fcharset161 "
+    "Greek;}{\\f3\\fcharset128 Jp;}"
     "{\\f4\\fcharset2 Symbol;}}";
 
-std::string WithFonts(const std::string& body) { return std::string("{\\rtf1\\ansi\\deff0") + kFonts + body + "}"; }
+std::string WithFonts(const std::string& body) {
+    return std::string("{\\rtf1\\ansi\\deff0") + kFonts + body + "}";
+}
 
 const TextCase kTextCases[] = {
     // Fallbacks are counted per \uc: a plain character, a hex pair, a
@@ -51,7 +54,8 @@ const TextCase kTextCases[] = {
     // 8-bit text follows the font of the moment.
     {"EachFontItsCodePage", WithFonts(R"(\f1 \'c0{\f2 \'c1}{\f0 \'c0}{\f3 \'82\'a0}{\f4 \'c0})"),
      "P:<410> C:<391> C:\xC0 C:<3042> C:\xC0"},
-    {"UnknownFontNumberUsesTheDefaultFont", R"({\rtf1{\fonttbl{\f0\fcharset204 Cyr;}}\f9 \'c0})", "P:<410>"},
+    {"UnknownFontNumberUsesTheDefaultFont", R"({\rtf1{\fonttbl{\f0\fcharset204 Cyr;}}\f9 \'c0})",
+     "P:<410>"},
     {"NoFontTableUsesTheDocumentCodePage", R"({\rtf1\ansicpg1251 \'c0})", "P:<410>"},
     {"UnknownDocumentCodePageKeepsTheBytes", R"({\rtf1\ansicpg4242 \'c0})", "P:\xC0"},
     {"OemDocument", R"({\rtf1\pc \'81\'b3})", "P:\xFC<2502>"},
@@ -67,17 +71,24 @@ const TextCase kTextCases[] = {
     // follow the document.
     {"EswordGreek", R"({\rtf1 {\f1\'c2\'df\'e2\'eb\'ef\'f2}})", "P:<392><3AF><3B2><3BB><3BF><3C2>"},
     {"EswordHebrew", R"({\rtf1 {\f2\'f8\'c8\'f2}})", "P:<5E8><5B8><5E2>"},
-    {"EswordCyrillic", R"({\rtf1 \f5 \'cf\'f0\'e8\'e2\'e5\'f2})", "P:<41F><440><438><432><435><442>"},
+    {"EswordCyrillic", R"({\rtf1 \f5 \'cf\'f0\'e8\'e2\'e5\'f2})",
+     "P:<41F><440><438><432><435><442>"},
     {"EswordChinese", R"({\rtf1 {\f4 \'a4\'a4}{\f7 \'c4\'e3\'ba\'c3}})", "P:<4E2D> C:<4F60><597D>"},
     {"EswordKorean", R"({\rtf1 \f9 \'c7\'d1})", "P:<D55C>"},
-    {"EswordJapanese", R"({\rtf1 \f13 \'82\'a0)" "\x82\xa2}", "P:<3042><3044>"},
-    {"EswordRawBytes", "{\\rtf1 \\f1 \xc2\xdf\xe2 \\f2 \xf8\xc8\xf2}", "P:<392><3AF><3B2>  C:<5E8><5B8><5E2>"},
+    {"EswordJapanese",
+     R"({\rtf1 \f13 \'82\'a0)"
+     "\x82\xa2}",
+     "P:<3042><3044>"},
+    {"EswordRawBytes", "{\\rtf1 \\f1 \xc2\xdf\xe2 \\f2 \xf8\xc8\xf2}",
+     "P:<392><3AF><3B2>  C:<5E8><5B8><5E2>"},
     {"EveryEswordFont",
      R"({\rtf1\ansicpg1251 {\f1\'e1}{\f2\'e0}{\f3\'e9}{\f4\'a4\'a4}{\f5\'e9}{\f6\'f8}{\f7\'c4\'e3})"
      R"({\f8\'a1}{\f9\'c7\'d1}{\f10\'c7}{\f11\'d0}{\f12\'c3}{\f13\'82\'a0}})",
-     "P:<3B1> C:<5D0> C:\xE9 C:<4E2D> C:<439> C:<159> C:<4F60> C:<E01> C:<D55C> C:<627> C:<11E> C:<102> "
+     "P:<3B1> C:<5D0> C:\xE9 C:<4E2D> C:<439> C:<159> C:<4F60> C:<E01> C:<D55C> C:<627> C:<11E> "
+     "C:<102> "
      "C:<3042>"},
-    {"OtherFontNumbersFollowTheDocument", R"({\rtf1\ansicpg1251 {\f0\'e9}{\f14\'e9}{\f-1\'e9}{\f99\'e9}})",
+    {"OtherFontNumbersFollowTheDocument",
+     R"({\rtf1\ansicpg1251 {\f0\'e9}{\f14\'e9}{\f-1\'e9}{\f99\'e9}})",
      "P:<439> C:<439> C:<439> C:<439>"},
     {"EswordFontEndsWithItsGroupAndAtPlain", R"({\rtf1 \f1 \'e1{\f2 \'e0}\'e1\plain \'e1})",
      "P:<3B1> C:<5D0> C:<3B1> C:\xE1"},
@@ -87,13 +98,14 @@ const TextCase kTextCases[] = {
      R"({\f5\fcharset129 Ko;}{\f9\fcharset204 Cyr;}{\f13\fcharset136 Big5;}})"
      R"({\f1 \'f8}{\f2 \'e1}{\f4 \'82\'a0}{\f5 \'c7\'d1}{\f9 \'c0}{\f13 \'a4\'a4}{\f3 \'e1}})",
      "P:<5E8> C:<3B1> C:<3042> C:<D55C> C:<410> C:<4E2D> C:\xE1"},
-    {"OwnFontTableWithoutCharsets", R"({\rtf1{\fonttbl{\f1 Times;}{\f2 Courier;}}\f1 \'c2{\f2 \'f8}})",
-     "P:\xC2 C:\xF8"},
+    {"OwnFontTableWithoutCharsets",
+     R"({\rtf1{\fonttbl{\f1 Times;}{\f2 Courier;}}\f1 \'c2{\f2 \'f8}})", "P:\xC2 C:\xF8"},
 
     // Mac character sets.
     {"TextEditMacJapanese",
      "{\\rtf1\\mac\\ansicpg10001\\cocoartf2709\n{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuProN-W3;"
-     "\\f1\\fswiss\\fcharset77 Helvetica;}\n\\f0\\fs24 \\'83\\'56\\'83\\'93\\'83\\'76\\'83\\'8b {\\f1 caf\\'8e}}",
+     "\\f1\\fswiss\\fcharset77 Helvetica;}\n\\f0\\fs24 \\'83\\'56\\'83\\'93\\'83\\'76\\'83\\'8b "
+     "{\\f1 caf\\'8e}}",
      "P:<30B7><30F3><30D7><30EB>  C:caf\xE9"},
     {"MacJapaneseDocumentCodePage", R"({\rtf1\mac\ansicpg10001 \'82\'a0})", "P:<3042>"},
     {"MacCharsets",
@@ -118,8 +130,8 @@ const TextCase kTextCases[] = {
     {"ChineseSystemLatinText",
      R"({\rtf1\ansicpg936{\fonttbl{\f0\fcharset134 SimSun;}{\f1\fcharset0 Arial;}}\f0 \'c4\'e3{\f1 na\'efve}})",
      "P:<4F60> C:na\xEFve"},
-    {"MacJapaneseSystemLatinText", R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0\fcharset0 Helvetica;}}\f0 caf\'e9})",
-     "P:caf\xE9"},
+    {"MacJapaneseSystemLatinText",
+     R"({\rtf1\mac\ansicpg10001{\fonttbl{\f0\fcharset0 Helvetica;}}\f0 caf\'e9})", "P:caf\xE9"},
     {"CyrillicDocumentAnsiFont",
      R"({\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0\fcharset0 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2})",
      "P:<41F><440><438><432><435><442>"},
@@ -138,7 +150,9 @@ TEST_P(RtfTextTest, ReportsCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfTextTest, ::testing::ValuesIn(kTextCases),
-                         [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TextCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(RtfTextTest, WithoutAHandlerAMissingCharacterIsAQuestionMark) {
     TRDRTFReader reader;
@@ -186,7 +200,9 @@ TEST(RtfTextTest, FontTableLayoutIsNoPartOfTheNames) {
     TRDRTFReader reader;
     EXPECT_EQ(reader.ReadStream("{\\rtf1{\\fonttbl x{\\f0 Arial;}}y}"), TRDRTFStatus::Exception);
     ASSERT_EQ(reader.ReadStream("{\\rtf1{\\fonttbl{\\f0 A\\~B\\_C;}}y}"), TRDRTFStatus::Ok);
-    EXPECT_EQ(reader.Fonts()[0].Name, "A\xA0" "B-C");
+    EXPECT_EQ(reader.Fonts()[0].Name,
+              "A\xA0"
+              "B-C");
 }
 
 // Body text is taken in stretches that end at the first byte that is markup
@@ -196,7 +212,8 @@ TEST(RtfTextTest, EveryMarkupByteEndsAStretchOfTextWhereverItFalls) {
     const struct {
         std::string markup;
         std::string text;  // what the markup reads as
-    } kinds[] = {{"\r", ""}, {"\n", ""}, {std::string(1, '\0'), ""}, {"{}", ""}, {"\\~", "\xA0"}, {"\\'41", "A"}};
+    } kinds[] = {{"\r", ""}, {"\n", ""},      {std::string(1, '\0'), ""},
+                 {"{}", ""}, {"\\~", "\xA0"}, {"\\'41", "A"}};
     // The text of the recorder's runs, without their position letters.
     auto textOf = [](const std::string& log) {
         std::string text;
@@ -224,12 +241,15 @@ TEST(RtfTextTest, EveryMarkupByteEndsAStretchOfTextWhereverItFalls) {
 // numbers or with huge counts, all in one long run.
 TEST(RtfTextTest, HostileTextIsReadInOnePass) {
     std::string body;
-    for (int i = 0; i < 20000; ++i) body += "\x81\\'81\\u\\u-\\uc-9 \\u-10179 x\\'c7 \\uc1 \\u-10179 ";
-    const std::string input =
-        "{\\rtf1{\\fonttbl{\\f0\\fcharset129 K;}}\\f0 " + body + "\\uc2147483647 \\u955 " + body + "}";
+    for (int i = 0; i < 20000; ++i)
+        body += "\x81\\'81\\u\\u-\\uc-9 \\u-10179 x\\'c7 \\uc1 \\u-10179 ";
+    const std::string input = "{\\rtf1{\\fonttbl{\\f0\\fcharset129 K;}}\\f0 " + body +
+                              "\\uc2147483647 \\u955 " + body + "}";
     TRDRTFReader reader;
     size_t bytes = 0;
-    reader.OnNewText = [&](TRDRTFReader&, std::string_view t, TRDRTFPosition) { bytes += t.size(); };
+    reader.OnNewText = [&](TRDRTFReader&, std::string_view t, TRDRTFPosition) {
+        bytes += t.size();
+    };
     reader.UnmappableChar = &Tag;
     EXPECT_EQ(reader.ReadStream(input), TRDRTFStatus::Ok);
     EXPECT_GT(bytes, 0u);
