@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, packaging and testing need,
-# and runs apt-get only when one of them is missing (tools/make-package.sh
-# builds the Debian package with dpkg-dev and file; tools/check-package.sh
-# checks it with lintian, desktop-file-validate and man). The benchmarks'
-# comparison tools and the screenshot script's tools are optional: they are
-# installed when apt-get runs anyway, or on request with --optional (as the
-# benchmarks and the screenshot script need them).
+# and runs apt-get only when one of them is missing (tools/check-format.sh
+# needs clang-format; tools/make-package.sh builds the Debian package with
+# dpkg-dev and file; tools/check-package.sh checks it with lintian,
+# desktop-file-validate and man). The benchmarks' comparison tools and the
+# screenshot script's tools are optional: they are installed when apt-get
+# runs anyway, or on request with --optional (as the benchmarks and the
+# screenshot script need them).
 #
 #   tools/install-deps.sh              required packages
 #   tools/install-deps.sh --optional   required and optional packages
@@ -16,7 +17,7 @@ set -euo pipefail
 
 required=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev
   mdbtools mdbtools-dev libsqlite3-dev
   libpcre2-dev zlib1g-dev

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice,
+# Installs what is missing, checks that the sources are formatted
+# (tools/check-format.sh), then builds and runs the whole test suite twice,
 # and the tests of the code that runs on several threads a third time:
 #   1. the normal build (default compiler, gcc on Debian), warnings as errors,
 #      in $TOVRA_BUILD_DIR (default: build);
@@ -69,6 +70,7 @@ check_package() {
 }
 
 stage "install missing packages" bash tools/install-deps.sh
+stage "formatting (clang-format)" bash tools/check-format.sh
 stage "normal build (-Werror)" configure_and_build "$build"
 stage "tests, normal build" run_suite "$build"
 # CC and CXX choose the compiler when the build folder is configured first.
