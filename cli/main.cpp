@@ -87,20 +87,23 @@ int Fail(const std::string& message) {
     return kExitError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct TCommandLine {
     std::vector<std::string> files;
     std::string outFolder, modulePath;
     bool haveOut = false, haveModule = false;
     int fontsChoice = -1;  // -1 stored setting, 0 keep, 1 remove
     unsigned jobs = tovra::UsableProcessorCount();
-    bool optionsDone = false;
+};
 
+// Reads the arguments into `line`. Returns the exit status when the program
+// ends here (--help, or a usage error, reported), -1 when it goes on.
+int ParseCommandLine(int argc, char** argv, TCommandLine& line) {
+    bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-            files.push_back(arg);
+            line.files.push_back(arg);
         } else if (arg == "--") {
             optionsDone = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -108,14 +111,14 @@ int main(int argc, char** argv) {
             return kExitConverted;
         } else if (arg == "--out" || arg == "--module") {
             if (i + 1 >= argc) return Fail("option " + arg + " needs a value");
-            (arg == "--out" ? outFolder : modulePath) = argv[++i];
-            (arg == "--out" ? haveOut : haveModule) = true;
+            (arg == "--out" ? line.outFolder : line.modulePath) = argv[++i];
+            (arg == "--out" ? line.haveOut : line.haveModule) = true;
         } else if (arg.rfind("--out=", 0) == 0) {
-            outFolder = arg.substr(6);
-            haveOut = true;
+            line.outFolder = arg.substr(6);
+            line.haveOut = true;
         } else if (arg.rfind("--module=", 0) == 0) {
-            modulePath = arg.substr(9);
-            haveModule = true;
+            line.modulePath = arg.substr(9);
+            line.haveModule = true;
         } else if (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
             std::string value;
             if (arg == "--jobs") {
@@ -124,43 +127,58 @@ int main(int argc, char** argv) {
             } else {
                 value = arg.substr(7);
             }
-            jobs = ParseJobs(value);
-            if (jobs == 0) return Fail("--jobs takes a number from 1 to 64, not '" + value + "'");
+            line.jobs = ParseJobs(value);
+            if (line.jobs == 0)
+                return Fail("--jobs takes a number from 1 to 64, not '" + value + "'");
         } else if (arg == "--remove-fonts") {
-            fontsChoice = 1;
+            line.fontsChoice = 1;
         } else if (arg == "--keep-fonts") {
-            fontsChoice = 0;
+            line.fontsChoice = 0;
         } else {
             return Fail("unknown option '" + arg + "'");
         }
     }
-    if (files.empty()) return Fail("no input file given");
+    if (line.files.empty()) return Fail("no input file given");
+    return -1;
+}
 
+// Loads the reference module and converts the files; returns the exit
+// status.
+int Convert(TCommandLine& line) {
     tovra::TSettingsStore store;
     store.SetWarningHandler(
         [](const std::string& warning) { std::cerr << "tovra-cli: " << warning << "\n"; });
     tovra::TStoreRunSettings settings(store);
-    if (haveOut) settings.OverrideOutFolder(outFolder);
-    if (fontsChoice >= 0) settings.OverrideRemoveFonts(fontsChoice == 1);
+    if (line.haveOut) settings.OverrideOutFolder(line.outFolder);
+    if (line.fontsChoice >= 0) settings.OverrideRemoveFonts(line.fontsChoice == 1);
 
     try {
-        if (!haveModule) modulePath = tovra::ReadLT5Bible(store);
+        if (!line.haveModule) line.modulePath = tovra::ReadLT5Bible(store);
         std::unique_ptr<tovra::TLTBibleModule> module;
         try {
-            module = std::make_unique<tovra::TLTBibleModule>(modulePath);
+            module = std::make_unique<tovra::TLTBibleModule>(line.modulePath);
         } catch (const std::exception& e) {
             std::cerr << tovra::ErrorReportText(e.what()) << "\n";
             return kExitError;
         }
         ConsoleLog log;
-        log.Append("LT5 KJV Module loaded: " + modulePath);
-        tovra::TConversionEngine engine(settings, log, module.get(), jobs);
+        log.Append("LT5 KJV Module loaded: " + line.modulePath);
+        tovra::TConversionEngine engine(settings, log, module.get(), line.jobs);
         tovra::TRunView view;
-        tovra::TRunSummary summary = engine.Run(files, view);
+        tovra::TRunSummary summary = engine.Run(line.files, view);
         return summary.failed == 0 ? kExitConverted : kExitFileFailed;
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::cerr << tovra::ErrorReportText(e.what()) << "\n";
         return kExitError;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TCommandLine line;
+    const int status = ParseCommandLine(argc, argv, line);
+    if (status >= 0) return status;
+    return Convert(line);
 }

@@ -614,24 +614,17 @@ std::atomic<bool> g_mapAccessFiles{true};
 
 void SetAccessFileMapping(bool enabled) { g_mapAccessFiles = enabled; }
 
-std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, uint64_t fileSize) {
-    TFileDescriptor file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0)
-        throw TOpenError(TOpenFailure::Unreadable,
-                         "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
-    // The size of the file as opened, in case it changed since the caller
-    // looked: the mapping must not reach past its end.
-    struct stat st;
-    if (::fstat(file.fd, &st) == 0) fileSize = static_cast<uint64_t>(st.st_size);
+namespace {
+
+// Reads the first page of the open file and fails, with the line the user
+// sees, unless it is a Jet database that opens without a password.
+void CheckAccessHeader(int fd, const std::string& path, uint64_t fileSize) {
     unsigned char page0[4096];
-    const ssize_t read = ::pread(file.fd, page0, sizeof page0, 0);
+    const ssize_t read = ::pread(fd, page0, sizeof page0, 0);
     if (read < 0)
         throw TOpenError(TOpenFailure::Unreadable,
                          "Could not read " + Quoted(path) + ": " + std::strerror(errno) + ".");
-    const size_t got = static_cast<size_t>(read);
-
-    switch (jet::CheckHeader(page0, got, fileSize)) {
+    switch (jet::CheckHeader(page0, static_cast<size_t>(read), fileSize)) {
         case jet::FileCheck::NotJet:
             throw TOpenError(TOpenFailure::NotADatabase,
                              "Unrecognized database format " + Quoted(path) + ".");
@@ -642,25 +635,11 @@ std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, ui
             throw TOpenError(TOpenFailure::PasswordProtected, "Not a valid password.");
         case jet::FileCheck::Ok: break;
     }
+}
 
-    // libmdb reads the pages of a mapped file by copying them from memory
-    // instead of a seek and a read each; a file that cannot be mapped (an
-    // odd file system) is read through libmdb's own stream. Opened without
-    // MDB_WRITABLE, libmdb never writes to the buffer.
-    TReadOnlyMapping mapping = g_mapAccessFiles
-                                   ? TReadOnlyMapping(file.fd, static_cast<size_t>(fileSize))
-                                   : TReadOnlyMapping();
-    MdbHandle* mdb = nullptr;
-    {
-        TLibmdbQuiet quiet;
-        mdb = mapping.Data() ? mdb_open_buffer(mapping.Data(), mapping.Size(), MDB_NOFLAGS)
-                             : mdb_open(path.c_str(), MDB_NOFLAGS);
-    }
-    if (!mdb)
-        throw TOpenError(TOpenFailure::Damaged,
-                         "Unrecognized database format " + Quoted(path) + ".");
-    // The database takes the handle at once, so that every way out closes it.
-    auto database = std::make_unique<TMdbDatabase>(mdb, fileSize, std::move(mapping));
+// Checks the catalog's definition and that every row it states can be read,
+// then lets libmdb read it.
+void ReadCatalog(MdbHandle* mdb, const std::string& path, uint64_t fileSize) {
     const auto catalogDamaged = [&path] {
         return TOpenError(TOpenFailure::Damaged, "Unrecognized database format " + Quoted(path) +
                                                      ": its table catalog cannot be read.");
@@ -680,6 +659,41 @@ std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, ui
         catalogRead = mdb_read_catalog(mdb, MDB_TABLE) && mdb->catalog && mdb->catalog->len != 0;
     }
     if (!catalogRead) throw catalogDamaged();
+}
+
+}  // namespace
+
+std::unique_ptr<TDatabaseBackend> OpenAccessDatabase(const std::string& path, uint64_t fileSize) {
+    TFileDescriptor file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0)
+        throw TOpenError(TOpenFailure::Unreadable,
+                         "Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    // The size of the file as opened, in case it changed since the caller
+    // looked: the mapping must not reach past its end.
+    struct stat st;
+    if (::fstat(file.fd, &st) == 0) fileSize = static_cast<uint64_t>(st.st_size);
+    CheckAccessHeader(file.fd, path, fileSize);
+
+    // libmdb reads the pages of a mapped file by copying them from memory
+    // instead of a seek and a read each; a file that cannot be mapped (an
+    // odd file system) is read through libmdb's own stream. Opened without
+    // MDB_WRITABLE, libmdb never writes to the buffer.
+    TReadOnlyMapping mapping = g_mapAccessFiles
+                                   ? TReadOnlyMapping(file.fd, static_cast<size_t>(fileSize))
+                                   : TReadOnlyMapping();
+    MdbHandle* mdb = nullptr;
+    {
+        TLibmdbQuiet quiet;
+        mdb = mapping.Data() ? mdb_open_buffer(mapping.Data(), mapping.Size(), MDB_NOFLAGS)
+                             : mdb_open(path.c_str(), MDB_NOFLAGS);
+    }
+    if (!mdb)
+        throw TOpenError(TOpenFailure::Damaged,
+                         "Unrecognized database format " + Quoted(path) + ".");
+    // The database takes the handle at once, so that every way out closes it.
+    auto database = std::make_unique<TMdbDatabase>(mdb, fileSize, std::move(mapping));
+    ReadCatalog(mdb, path, fileSize);
     return database;
 }
 

@@ -151,118 +151,152 @@ void TPcreRegEx::SetReplacement(std::string_view replacement) {
     ParseTemplate();
 }
 
-void TPcreRegEx::ParseTemplate() {
-    pieces_.clear();
-    literals_.clear();
-    const std::string& t = replacement_;
-    const std::size_t n = t.size();
+// Reads a replacement template into pieces: literal bytes, and references to
+// groups with an optional case conversion. "$$" and "\$" are a dollar, "\\"
+// a backslash; "$n", "\n", "${n}" and "${name}" are groups; "\Fn", "\In",
+// "\Ln" and "\Un" are groups with their case changed. Anything else is
+// literal, a backslash and the character after it included.
+struct TPcreRegEx::TemplateParser {
+    TPcreRegEx& regEx;
+    const std::string& t;
+    const std::size_t n;
 
-    auto addLiteral = [&](std::string_view bytes) {
-        if (!pieces_.empty() && pieces_.back().literal &&
-            pieces_.back().offset + pieces_.back().length == literals_.size()) {
-            pieces_.back().length += bytes.size();
-        } else {
-            Piece piece;
-            piece.offset = literals_.size();
-            piece.length = bytes.size();
-            pieces_.push_back(piece);
+    explicit TemplateParser(TPcreRegEx& r) : regEx(r), t(r.replacement_), n(t.size()) {}
+
+    void Parse() {
+        regEx.pieces_.clear();
+        regEx.literals_.clear();
+        std::size_t i = 0;
+        // The scan stops before the last character: a reference may end on
+        // it, but none starts there.
+        while (n > 0 && i < n - 1) {
+            if (t[i] == '$') {
+                i = ParseDollar(i);
+            } else if (t[i] == '\\') {
+                i = ParseBackslash(i);
+            } else {
+                const std::size_t stop = t.find_first_of("$\\", i);
+                const std::size_t end = std::min(stop == std::string::npos ? n - 1 : stop, n - 1);
+                AddLiteral(std::string_view(t).substr(i, std::max<std::size_t>(end - i, 1)));
+                i = std::max(end, i + 1);
+            }
         }
-        literals_.append(bytes);
-    };
-    auto addGroup = [&](int group, Piece::Case conversion) {
-        // A group the pattern lacks inserts nothing: no piece at all.
-        if (group < 0 || group > groupCount_) return;
-        Piece piece;
-        piece.literal = false;
-        piece.group = group;
-        piece.conversion = conversion;
-        pieces_.push_back(piece);
-    };
+        if (i == n - 1 && n > 0) AddLiteral(std::string_view(&t[n - 1], 1));
+    }
+
+    // t[i] is '$' and a character follows; returns where the scan goes on.
+    std::size_t ParseDollar(std::size_t i) {
+        const char next = t[i + 1];
+        if (next == '$') {
+            AddLiteral("$");
+            return i + 2;
+        }
+        if (IsAsciiDigit(next)) {
+            ++i;
+            AddGroup(ReadNumber(i), Piece::Case::None);
+            return i;
+        }
+        if (next == '{') return ParseBraced(i);
+        AddLiteral("$");
+        return i + 1;
+    }
+
+    // t[i] starts "${": a number or a group name up to the next '}', or else
+    // a literal dollar.
+    std::size_t ParseBraced(std::size_t i) {
+        const std::size_t close = t.find('}', i + 2);
+        const std::string_view inside = close == std::string::npos
+                                            ? std::string_view()
+                                            : std::string_view(t).substr(i + 2, close - i - 2);
+        const bool number =
+            !inside.empty() && std::all_of(inside.begin(), inside.end(), IsAsciiDigit);
+        const bool name = !inside.empty() && IsNameStart(inside[0]) &&
+                          std::all_of(inside.begin(), inside.end(), IsNameChar);
+        if (number) {
+            long long value = 0;
+            for (char d : inside) value = std::min<long long>(value * 10 + (d - '0'), 1LL << 40);
+            AddGroup(value > regEx.groupCount_ ? -1 : static_cast<int>(value), Piece::Case::None);
+            return close + 1;
+        }
+        if (name) {
+            const std::string nameText(inside);
+            const int found = pcre2_substring_number_from_name(
+                regEx.pcre_->code, reinterpret_cast<PCRE2_SPTR>(nameText.c_str()));
+            AddGroup(found > 0 ? found : -1, Piece::Case::None);
+            return close + 1;
+        }
+        AddLiteral("$");  // starts no reference
+        return i + 1;
+    }
+
+    // t[i] is '\' and a character follows; returns where the scan goes on.
+    std::size_t ParseBackslash(std::size_t i) {
+        const char next = t[i + 1];
+        if (next == '$' || next == '\\') {
+            AddLiteral(std::string_view(&t[i + 1], 1));
+            return i + 2;
+        }
+        if (IsAsciiDigit(next)) {
+            ++i;
+            AddGroup(ReadNumber(i), Piece::Case::None);
+            return i;
+        }
+        if ((next == 'F' || next == 'I' || next == 'L' || next == 'U') && i + 2 < n &&
+            IsAsciiDigit(t[i + 2])) {
+            const Piece::Case conversion = next == 'F'   ? Piece::Case::First
+                                           : next == 'I' ? Piece::Case::Initials
+                                           : next == 'L' ? Piece::Case::Lower
+                                                         : Piece::Case::Upper;
+            i += 2;
+            AddGroup(ReadNumber(i), conversion);
+            return i;
+        }
+        AddLiteral(std::string_view(&t[i], 2));  // both characters stay
+        return i + 2;
+    }
+
     // Reads the group number at t[i] (a digit): one digit, or two when the
     // two-digit number is a group of the pattern. Advances i past it.
-    auto readNumber = [&](std::size_t& i) {
+    int ReadNumber(std::size_t& i) const {
         int number = t[i] - '0';
         ++i;
         if (i < n && IsAsciiDigit(t[i])) {
             const int two = number * 10 + (t[i] - '0');
-            if (two <= groupCount_) {
+            if (two <= regEx.groupCount_) {
                 number = two;
                 ++i;
             }
         }
         return number;
-    };
-
-    std::size_t i = 0;
-    // The scan stops before the last character: a reference may end on it,
-    // but none starts there.
-    while (n > 0 && i < n - 1) {
-        const char c = t[i];
-        const char next = t[i + 1];
-        if (c == '$') {
-            if (next == '$') {
-                addLiteral("$");
-                i += 2;
-            } else if (IsAsciiDigit(next)) {
-                ++i;
-                addGroup(readNumber(i), Piece::Case::None);
-            } else if (next == '{') {
-                const std::size_t close = t.find('}', i + 2);
-                const std::string_view inside =
-                    close == std::string::npos ? std::string_view()
-                                               : std::string_view(t).substr(i + 2, close - i - 2);
-                const bool number =
-                    !inside.empty() && std::all_of(inside.begin(), inside.end(), IsAsciiDigit);
-                const bool name = !inside.empty() && IsNameStart(inside[0]) &&
-                                  std::all_of(inside.begin(), inside.end(), IsNameChar);
-                if (number) {
-                    long long value = 0;
-                    for (char d : inside)
-                        value = std::min<long long>(value * 10 + (d - '0'), 1LL << 40);
-                    addGroup(value > groupCount_ ? -1 : static_cast<int>(value), Piece::Case::None);
-                    i = close + 1;
-                } else if (name) {
-                    const std::string nameText(inside);
-                    const int found = pcre2_substring_number_from_name(
-                        pcre_->code, reinterpret_cast<PCRE2_SPTR>(nameText.c_str()));
-                    addGroup(found > 0 ? found : -1, Piece::Case::None);
-                    i = close + 1;
-                } else {
-                    addLiteral("$");  // starts no reference
-                    ++i;
-                }
-            } else {
-                addLiteral("$");
-                ++i;
-            }
-        } else if (c == '\\') {
-            if (next == '$' || next == '\\') {
-                addLiteral(std::string_view(&t[i + 1], 1));
-                i += 2;
-            } else if (IsAsciiDigit(next)) {
-                ++i;
-                addGroup(readNumber(i), Piece::Case::None);
-            } else if ((next == 'F' || next == 'I' || next == 'L' || next == 'U') && i + 2 < n &&
-                       IsAsciiDigit(t[i + 2])) {
-                const Piece::Case conversion = next == 'F'   ? Piece::Case::First
-                                               : next == 'I' ? Piece::Case::Initials
-                                               : next == 'L' ? Piece::Case::Lower
-                                                             : Piece::Case::Upper;
-                i += 2;
-                addGroup(readNumber(i), conversion);
-            } else {
-                addLiteral(std::string_view(&t[i], 2));  // both characters stay
-                i += 2;
-            }
-        } else {
-            const std::size_t stop = t.find_first_of("$\\", i);
-            const std::size_t end = std::min(stop == std::string::npos ? n - 1 : stop, n - 1);
-            addLiteral(std::string_view(t).substr(i, std::max<std::size_t>(end - i, 1)));
-            i = std::max(end, i + 1);
-        }
     }
-    if (i == n - 1 && n > 0) addLiteral(std::string_view(&t[n - 1], 1));
-}
+
+    void AddLiteral(std::string_view bytes) {
+        std::vector<Piece>& pieces = regEx.pieces_;
+        std::string& literals = regEx.literals_;
+        if (!pieces.empty() && pieces.back().literal &&
+            pieces.back().offset + pieces.back().length == literals.size()) {
+            pieces.back().length += bytes.size();
+        } else {
+            Piece piece;
+            piece.offset = literals.size();
+            piece.length = bytes.size();
+            pieces.push_back(piece);
+        }
+        literals.append(bytes);
+    }
+
+    void AddGroup(int group, Piece::Case conversion) {
+        // A group the pattern lacks inserts nothing: no piece at all.
+        if (group < 0 || group > regEx.groupCount_) return;
+        Piece piece;
+        piece.literal = false;
+        piece.group = group;
+        piece.conversion = conversion;
+        regEx.pieces_.push_back(piece);
+    }
+};
+
+void TPcreRegEx::ParseTemplate() { TemplateParser(*this).Parse(); }
 
 TPcreRegEx::SearchResult TPcreRegEx::Search(std::string_view text, std::size_t start,
                                             std::uint64_t& budget) {

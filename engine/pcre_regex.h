@@ -122,6 +122,7 @@ class TPcreRegEx {
   private:
     struct Piece;
     struct Pcre;
+    struct TemplateParser;
 
     enum class SearchResult { Match, NoMatch, Limit };
     SearchResult Search(std::string_view text, std::size_t start, std::uint64_t& budget);

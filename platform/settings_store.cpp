@@ -40,6 +40,9 @@ struct TSettingsStore::Contents {
             if (EqualsIgnoringAsciiCase(v.name, name)) return &v;
         return nullptr;
     }
+
+    bool ReadSectionLine(const std::string& line, Section*& current);
+    bool ReadValueLine(const std::string& line, Section* current);
 };
 
 namespace {
@@ -131,17 +134,63 @@ void TSettingsStore::SetWarningHandler(std::function<void(const std::string&)> h
     warn_ = std::move(handler);
 }
 
+// Reads a "[section]" line: the section becomes current, added when new.
+// False when the line is damaged.
+bool TSettingsStore::Contents::ReadSectionLine(const std::string& line, Section*& current) {
+    if (line.back() != ']') return false;
+    std::string name;
+    if (!Unescape(line.substr(1, line.size() - 2), name)) return false;
+    current = FindSection(name);
+    if (!current) {
+        sections.push_back({name, {}});
+        current = &sections.back();
+    }
+    return true;
+}
+
+// Reads a "name=sz:text" or "name=dword:number" line into the current
+// section; a later line for the same name replaces the value. False when the
+// line is damaged or comes before any section.
+bool TSettingsStore::Contents::ReadValueLine(const std::string& line, Section* current) {
+    const size_t eq = NameEnd(line);
+    std::string name, value;
+    if (!current || eq == std::string::npos || !Unescape(line.substr(0, eq), name)) return false;
+    const std::string rest = line.substr(eq + 1);
+    ValueType type;
+    if (rest.rfind("sz:", 0) == 0) {
+        type = ValueType::String;
+        if (!Unescape(rest.substr(3), value)) return false;
+    } else if (rest.rfind("dword:", 0) == 0) {
+        type = ValueType::Integer;
+        int32_t n;
+        if (!ParseInt32(rest.substr(6), n)) return false;
+        value = std::to_string(n);
+    } else {
+        return false;
+    }
+    if (Value* existing = Find(current->name, name)) {
+        existing->type = type;
+        existing->text = value;
+    } else {
+        current->values.push_back({name, type, value});
+    }
+    return true;
+}
+
+void TSettingsStore::WarnOnce(const std::string& message) const {
+    if (warned_) return;
+    warned_ = true;
+    if (warn_) warn_(message);
+}
+
 TSettingsStore::Contents TSettingsStore::Load() const {
     Contents contents;
     damaged_ = false;
     if (filePath_.empty()) return contents;
     std::ifstream in(filePath_, std::ios::binary);
     if (!in) {
-        if (errno != ENOENT && !warned_) {
-            warned_ = true;
-            if (warn_)
-                warn_("The settings file \"" + filePath_ + "\" cannot be read; defaults are used.");
-        }
+        if (errno != ENOENT)
+            WarnOnce("The settings file \"" + filePath_ + "\" cannot be read; defaults are used.");
         return contents;
     }
     std::string line;
@@ -151,57 +200,11 @@ TSettingsStore::Contents TSettingsStore::Load() const {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        bool ok = true;
-        if (line[0] == '[') {
-            if (line.back() != ']') {
-                ok = false;
-            } else {
-                std::string name;
-                ok = Unescape(line.substr(1, line.size() - 2), name);
-                if (ok) {
-                    current = contents.FindSection(name);
-                    if (!current) {
-                        contents.sections.push_back({name, {}});
-                        current = &contents.sections.back();
-                    }
-                }
-            }
-        } else {
-            size_t eq = NameEnd(line);
-            std::string name, value;
-            ok = current && eq != std::string::npos && Unescape(line.substr(0, eq), name);
-            if (ok) {
-                std::string rest = line.substr(eq + 1);
-                ValueType type;
-                if (rest.rfind("sz:", 0) == 0) {
-                    type = ValueType::String;
-                    ok = Unescape(rest.substr(3), value);
-                } else if (rest.rfind("dword:", 0) == 0) {
-                    type = ValueType::Integer;
-                    int32_t n;
-                    value = rest.substr(6);
-                    ok = ParseInt32(value, n);
-                    if (ok) value = std::to_string(n);
-                } else {
-                    ok = false;
-                }
-                if (ok) {
-                    if (Contents::Value* existing = contents.Find(current->name, name)) {
-                        existing->type = type;
-                        existing->text = value;
-                    } else {
-                        current->values.push_back({name, type, value});
-                    }
-                }
-            }
-        }
+        const bool ok = line[0] == '[' ? contents.ReadSectionLine(line, current)
+                                       : contents.ReadValueLine(line, current);
         if (!ok) {
-            if (!warned_) {
-                warned_ = true;
-                if (warn_)
-                    warn_("The settings file \"" + filePath_ + "\" is damaged (line " +
-                          std::to_string(lineNo) + "); defaults are used.");
-            }
+            WarnOnce("The settings file \"" + filePath_ + "\" is damaged (line " +
+                     std::to_string(lineNo) + "); defaults are used.");
             damaged_ = true;
             return Contents();
         }

@@ -70,6 +70,8 @@ class TSettingsStore {
     void Save(const Contents& contents, const std::string& name);
     void Put(const std::string& section, const std::string& name, ValueType type,
              const std::string& text);
+    // Gives the message to the warning handler, once per store.
+    void WarnOnce(const std::string& message) const;
 
     std::string filePath_;
     std::function<void(const std::string&)> warn_;

@@ -1,7 +1,8 @@
 // An entry too large for the memory there is fails its file with a line
 // that names it, and the run goes on. The program's allocator is replaced so
-// that large allocations fail on the converting threads only, while the
-// reading thread (the test's) still reads the entry.
+// that large allocations fail on every thread; the entry is small to read
+// but holds so many runs that its document needs more than that limit, so
+// only its conversion runs out of memory, on whichever thread converts it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -20,13 +21,12 @@
 namespace {
 
 // 0: every allocation is served. Otherwise allocations of at least this many
-// bytes fail on every thread but those that spared themselves.
+// bytes fail.
 std::atomic<size_t> gFailFrom{0};
-thread_local bool tSpared = false;
 
 void* Allocate(size_t size) {
     const size_t failFrom = gFailFrom.load(std::memory_order_relaxed);
-    if (failFrom != 0 && size >= failFrom && !tSpared) throw std::bad_alloc();
+    if (failFrom != 0 && size >= failFrom) throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -46,17 +46,11 @@ namespace {
 using test_support::Database;
 using test_support::TempFolder;
 
-// Large allocations fail on the converting threads while it lives.
+// Large allocations fail while it lives.
 class LargeAllocationsFail {
   public:
-    explicit LargeAllocationsFail(size_t from) {
-        tSpared = true;
-        gFailFrom = from;
-    }
-    ~LargeAllocationsFail() {
-        gFailFrom = 0;
-        tSpared = false;
-    }
+    explicit LargeAllocationsFail(size_t from) { gFailFrom = from; }
+    ~LargeAllocationsFail() { gFailFrom = 0; }
 };
 
 // A SQLite dictionary whose middle entry's stored text is `text`.
@@ -82,35 +76,67 @@ std::string DictionaryWithEntry(const TempFolder& folder, const std::string& tex
     return path;
 }
 
-TEST(OutOfMemoryTest, AnEntryTooLargeForMemoryFailsItsFileAndTheRunGoesOn) {
-    TempFolder input, out;
-    std::string text = "{\\rtf1 ";
-    while (text.size() < 6'000'000) text += "many words of a very long entry ";
+// About 1.2 MB to read, and a page several times as long: with fonts kept,
+// every short run in a font with a long name is written in a font tag.
+std::string ManyRunsEntry() {
+    std::string text =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 A Font With A Rather Long Name For Its Tags;}}";
+    while (text.size() < 1'200'000) text += "{\\f1 a}b";
     text += "}";
+    return text;
+}
+
+TEST(OutOfMemoryTest, AnEntryTooLargeForMemoryFailsItsFileAndTheRunGoesOn) {
+    const std::string text = ManyRunsEntry();
+    const size_t kFailFrom = 4'000'000;
+    const std::string bytes = std::to_string(text.size() + 2);  // in joined form
+    ASSERT_EQ(bytes.size(), 7u);
+    const std::string expectedError =
+        "ERROR: \"Not enough memory to convert the entry \"Big\" (its text is " +
+        bytes.substr(0, 1) + "," + bytes.substr(1, 3) + "," + bytes.substr(4) + " bytes).\"";
+    // With one job the calling thread converts; with more, any thread may.
+    for (const unsigned jobs : {1u, 2u, 3u}) {
+        SCOPED_TRACE(jobs);
+        TempFolder input, out;
+        const std::string big = DictionaryWithEntry(input, text);
+        const std::string next = Database("dict-lowercase.dct");
+        test_support::FixedSettings settings;
+        settings.outFolder = out.path();
+        settings.removeFonts = false;
+        test_support::RecordingLog log;
+        TConversionEngine engine(settings, log, nullptr, jobs);
+        TRunView view;
+        TRunSummary summary;
+        {
+            const LargeAllocationsFail failing(kFailFrom);
+            summary = engine.Run({big, next}, view);
+        }
+        EXPECT_EQ(summary.failed, 1u);
+        EXPECT_EQ(summary.converted, 1u);
+        ASSERT_GE(log.lines.size(), 7u);
+        const std::vector<std::string> block(log.lines.begin() + 3, log.lines.begin() + 6);
+        EXPECT_EQ(block, (std::vector<std::string>{"Extracting entries from DICTIONARY.",
+                                                   "Converting RTF to HTML...", expectedError}));
+        EXPECT_FALSE(std::filesystem::exists(OutputFilePath(out.path(), big)));
+        EXPECT_TRUE(std::filesystem::exists(OutputFilePath(out.path(), next)));
+    }
+}
+
+// Without the limit, the same entry converts: the failure above is the
+// limit's, not the entry's.
+TEST(OutOfMemoryTest, TheSameEntryConvertsWithMemoryEnough) {
+    const std::string text = ManyRunsEntry();
+    TempFolder input, out;
     const std::string big = DictionaryWithEntry(input, text);
-    const std::string next = Database("dict-lowercase.dct");
     test_support::FixedSettings settings;
     settings.outFolder = out.path();
+    settings.removeFonts = false;
     test_support::RecordingLog log;
     TConversionEngine engine(settings, log, nullptr, 2);
     TRunView view;
-    TRunSummary summary;
-    {
-        const LargeAllocationsFail failing(4'000'000);
-        summary = engine.Run({big, next}, view);
-    }
-    EXPECT_EQ(summary.failed, 1u);
+    const TRunSummary summary = engine.Run({big}, view);
     EXPECT_EQ(summary.converted, 1u);
-    ASSERT_GE(log.lines.size(), 7u);
-    const std::vector<std::string> block(log.lines.begin() + 3, log.lines.begin() + 6);
-    const std::string bytes = std::to_string(text.size() + 2);  // in joined form
-    EXPECT_EQ(block, (std::vector<std::string>{
-                         "Extracting entries from DICTIONARY.", "Converting RTF to HTML...",
-                         "ERROR: \"Not enough memory to convert the entry \"Big\" (its text is " +
-                             bytes.substr(0, 1) + "," + bytes.substr(1, 3) + "," + bytes.substr(4) +
-                             " bytes).\""}));
-    EXPECT_FALSE(std::filesystem::exists(OutputFilePath(out.path(), big)));
-    EXPECT_TRUE(std::filesystem::exists(OutputFilePath(out.path(), next)));
+    EXPECT_TRUE(std::filesystem::exists(OutputFilePath(out.path(), big)));
 }
 
 }  // namespace
