@@ -600,47 +600,19 @@ class TTranslator {
             case TTag::Blu: return Open(tag, {{kColour, kBlue}});
             case TTag::Num: return Open(tag, {{kColour, kDarkGreen}});
             case TTag::Not: return Open(tag, {{kColour, kRed}, {kVShift, 1}});
-            case TTag::Font: {
-                TColor colour;
-                int32_t index = -1;
-                if (hasColor_ && ParseColour(color_, colour)) index = ColourIndex(colour);
-                if (index < 0) return Open(tag, {});
-                return Open(tag, {{kColour, index}});
-            }
+            case TTag::Font: return StartFont();
             case TTag::H1:
             case TTag::H2:
             case TTag::H3:
             case TTag::H4:
             case TTag::H5:
-            case TTag::H6: {
-                static constexpr int32_t kSizes[] = {32, 28, 24, 22, 20, 20};
-                BlockBoundary();
-                return Open(tag,
-                            {{kBold, 1},
-                             {kSize, kSizes[static_cast<int>(tag) - static_cast<int>(TTag::H1)]}});
-            }
-            case TTag::Div: {
-                const bool inlineDiv = hasStyle_ && StyleIsInline(style_);
-                if (divs_.size() < kMaxHtmlNesting) {
-                    divs_.push_back(inlineDiv ? 1 : 0);
-                } else {
-                    ++divOverflow_;
-                }
-                if (!inlineDiv) BlockBoundary();
-                return;
-            }
+            case TTag::H6: return StartHeading(tag);
+            case TTag::Div: return StartDiv();
             case TTag::P:
             case TTag::Blockquote:
             case TTag::Hr: return BlockBoundary();
             case TTag::Ul:
-            case TTag::Ol:
-                BlockBoundary();
-                if (lists_.size() < kMaxHtmlNesting) {
-                    lists_.push_back({tag == TTag::Ol, 0});
-                } else {
-                    ++listOverflow_;
-                }
-                return;
+            case TTag::Ol: return StartList(tag);
             case TTag::Li: return ListItem();
             case TTag::Table: return StartTable();
             case TTag::Tr:
@@ -681,29 +653,13 @@ class TTranslator {
             case TTag::H4:
             case TTag::H5:
             case TTag::H6: Close(tag); return BlockBoundary();
-            case TTag::Div: {
-                bool inlineDiv = false;
-                if (divOverflow_ > 0) {
-                    --divOverflow_;
-                } else if (!divs_.empty()) {
-                    inlineDiv = divs_.back() != 0;
-                    divs_.pop_back();
-                }
-                if (!inlineDiv) BlockBoundary();
-                return;
-            }
+            case TTag::Div: return EndDiv();
             case TTag::P:
             case TTag::Blockquote:
             case TTag::Hr:
             case TTag::Li: return BlockBoundary();
             case TTag::Ul:
-            case TTag::Ol:
-                if (listOverflow_ > 0) {
-                    --listOverflow_;
-                } else if (!lists_.empty()) {
-                    lists_.pop_back();
-                }
-                return BlockBoundary();
+            case TTag::Ol: return EndList();
             case TTag::Table: return EndTable();
             case TTag::Tr:
                 if (tableDepth_ == 1) return EndRow();
@@ -723,6 +679,65 @@ class TTranslator {
             case TTag::Unknown:
             case TTag::Count: return;
         }
+    }
+
+    // A font's colour, when it names one.
+    void StartFont() {
+        TColor colour;
+        int32_t index = -1;
+        if (hasColor_ && ParseColour(color_, colour)) index = ColourIndex(colour);
+        if (index < 0) return Open(TTag::Font, {});
+        Open(TTag::Font, {{kColour, index}});
+    }
+
+    // A heading is a block of its own, bold, in a size by its level.
+    void StartHeading(TTag tag) {
+        static constexpr int32_t kSizes[] = {32, 28, 24, 22, 20, 20};
+        BlockBoundary();
+        Open(tag,
+             {{kBold, 1}, {kSize, kSizes[static_cast<int>(tag) - static_cast<int>(TTag::H1)]}});
+    }
+
+    // A div is a block unless its style shows it inline; the end tag needs
+    // to know which, so every div is remembered (those nested too deep only
+    // counted).
+    void StartDiv() {
+        const bool inlineDiv = hasStyle_ && StyleIsInline(style_);
+        if (divs_.size() < kMaxHtmlNesting) {
+            divs_.push_back(inlineDiv ? 1 : 0);
+        } else {
+            ++divOverflow_;
+        }
+        if (!inlineDiv) BlockBoundary();
+    }
+
+    void EndDiv() {
+        bool inlineDiv = false;
+        if (divOverflow_ > 0) {
+            --divOverflow_;
+        } else if (!divs_.empty()) {
+            inlineDiv = divs_.back() != 0;
+            divs_.pop_back();
+        }
+        if (!inlineDiv) BlockBoundary();
+    }
+
+    void StartList(TTag tag) {
+        BlockBoundary();
+        if (lists_.size() < kMaxHtmlNesting) {
+            lists_.push_back({tag == TTag::Ol, 0});
+        } else {
+            ++listOverflow_;
+        }
+    }
+
+    void EndList() {
+        if (listOverflow_ > 0) {
+            --listOverflow_;
+        } else if (!lists_.empty()) {
+            lists_.pop_back();
+        }
+        BlockBoundary();
     }
 
     // Skips the content of an element that shows nothing, up to its end
