@@ -19,7 +19,8 @@
 int main(int argc, char** argv) {
     const bool html = argc >= 2 && std::string(argv[1]) == "--html";
     const int first = html ? 2 : 1;
-    if (argc - first < 1 || argc - first > 2) {
+    // An option it does not know (--help) is no folder to write into.
+    if (argc - first < 1 || argc - first > 2 || argv[first][0] == '-') {
         std::fprintf(stderr, "usage: tovra-modulegen [--html] OUTDIR [VERSIFICATION]\n");
         return 2;
     }
