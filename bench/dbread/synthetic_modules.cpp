@@ -262,11 +262,14 @@ TDatabaseDef SyntheticHtmlBible(const std::vector<TChapterSize>& versification) 
     return AsSqliteBible(BibleOf(versification, TVerseMarkup::Html));
 }
 
-TDatabaseDef SyntheticDictionary(int entries) {
+namespace {
+
+// The same topics with the same definitions in RTF or in HTML.
+TDatabaseDef DictionaryOf(int entries, TVerseMarkup markup, const char* title,
+                          const char* abbreviation) {
     TRandom r(0xD1C7);
     TDatabaseDef db;
-    db.tables.push_back(
-        DetailsTable("Synthetic Dictionary", "SYND", TColumnType::LongInteger, "1"));
+    db.tables.push_back(DetailsTable(title, abbreviation, TColumnType::LongInteger, "1"));
     TTableDef dict{
         "Dictionary",
         {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}},
@@ -274,28 +277,21 @@ TDatabaseDef SyntheticDictionary(int entries) {
     for (int i = 0; i < entries; ++i) {
         std::string topic = Word(r) + " " + std::to_string(i + 1);
         topic[0] = AsciiToUpper(topic[0]);
-        dict.rows.push_back({topic, OneLineRtf(r, topic)});
+        dict.rows.push_back(
+            {topic, markup == TVerseMarkup::Html ? OneLineHtml(r, topic) : OneLineRtf(r, topic)});
     }
     db.tables.push_back(std::move(dict));
     return db;
 }
 
+}  // namespace
+
+TDatabaseDef SyntheticDictionary(int entries) {
+    return DictionaryOf(entries, TVerseMarkup::Rtf, "Synthetic Dictionary", "SYND");
+}
+
 TDatabaseDef SyntheticHtmlDictionary(int entries) {
-    TRandom r(0xD1C7);
-    TDatabaseDef db;
-    db.tables.push_back(
-        DetailsTable("Synthetic HTML Dictionary", "SYNDH", TColumnType::LongInteger, "1"));
-    TTableDef dict{
-        "Dictionary",
-        {{"Topic", TColumnType::Text, 100, false}, {"Definition", TColumnType::Memo, 0, false}},
-        {}};
-    for (int i = 0; i < entries; ++i) {
-        std::string topic = Word(r) + " " + std::to_string(i + 1);
-        topic[0] = AsciiToUpper(topic[0]);
-        dict.rows.push_back({topic, OneLineHtml(r, topic)});
-    }
-    db.tables.push_back(std::move(dict));
-    return db;
+    return DictionaryOf(entries, TVerseMarkup::Html, "Synthetic HTML Dictionary", "SYNDH");
 }
 
 TDatabaseDef SyntheticTopics(int topics) {
